@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class Module1;
+class WebView;
+class QComboBox;
+class QLabel;
+class QTimer;
+
+// A document window: one web view under an address strip.
+class frmBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmBrowser(Module1& module, QWidget* parent = nullptr);
+    ~frmBrowser() override;
+
+    void Form_Load();
+
+    // Controls, by their designed names; other windows reach them by name.
+    QWidget* picAddress = nullptr;
+    QLabel* lblAddress = nullptr;
+    QComboBox* cboAddress = nullptr;
+    WebView* brwWebBrowser = nullptr;
+    QTimer* timTimer = nullptr;
+
+private:
+    Module1& m_module;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// The web view of a document window: the operations and events the program
+// uses, and nothing more. The engine adapter maps Qt WebEngine onto it; tests
+// use a scripted fake.
+class WebView : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~WebView() override = default;
+
+    // The control itself, to be placed and sized by its document window.
+    virtual QWidget* widget() = 0;
+
+    // Takes any text: a web address, a file: address or a plain file path.
+    virtual void Navigate(const QString& address) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void GoHome() = 0;
+    virtual void GoSearch() = 0;
+    virtual void Refresh() = 0;
+    virtual void Stop() = 0;
+
+    virtual QString LocationName() const = 0;
+    virtual QString LocationURL() const = 0;
+    virtual bool Busy() const = 0;
+
+    virtual QString SelText() const = 0;
+    // Writing an empty text removes the selection.
+    virtual void SetSelText(const QString& text) = 0;
+
+signals:
+    // The navigation always proceeds; there is no cancel.
+    void BeforeNavigate(const QString& address);
+    void FrameBeforeNavigate(const QString& address);
+    // Once per completed top-level navigation.
+    void NavigateComplete(const QString& address);
+    // Set *processed to true to keep the engine from opening a window itself.
+    void NewWindow(const QString& address, bool* processed);
+    void FrameNewWindow(const QString& address, bool* processed);
+    void DownloadBegin();
+    void DownloadComplete();
+    void ProgressChange(qint32 progress, qint32 progressMax);
+    void StatusTextChange(const QString& text);
+
+    // Raised and deliberately not handled by the document window.
+    void TitleChange(const QString& text);
+    void PropertyChange(const QString& property);
+    void CommandStateChange(qint32 command, bool enable);
+    void WindowActivate();
+};

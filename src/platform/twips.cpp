@@ -1,0 +1,34 @@
+#include "platform/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace Twips {
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+}
+
+double LogicalDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+int ToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips * LogicalDpi() / kTwipsPerInch));
+}
+
+double FromPixels(int pixels)
+{
+    return pixels * kTwipsPerInch / LogicalDpi();
+}
+
+QRect ToPixels(double left, double top, double width, double height)
+{
+    return QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+} // namespace Twips

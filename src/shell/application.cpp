@@ -1,0 +1,38 @@
+#include "shell/application.h"
+
+#include "platform/messageboxes.h"
+#include "platform/settingsstore.h"
+#include "shell/module1.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <unistd.h>
+
+int RunTavrolin(int argc, char* argv[])
+{
+    // Chromium refuses to start its sandbox as root (CI, containers); a
+    // normal user keeps it.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVROLIN"));
+    QApplication::setOrganizationName(QStringLiteral("TAVROLIN"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(TAVROLIN_VERSION_MAJOR)
+                                            .arg(TAVROLIN_VERSION_MINOR)
+                                            .arg(TAVROLIN_VERSION_PATCH));
+
+    QSettingsStore settings;
+    QtMessageBoxes messages;
+    Services services;
+    services.settings = &settings;
+    services.messages = &messages;
+    services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    services.applicationDir = QCoreApplication::applicationDirPath();
+
+    Module1 module(services);
+    if (!module.Main())
+        return 1;
+    return app.exec();
+}

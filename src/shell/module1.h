@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class MDIForm1;
+class MessageBoxes;
+class OpenFileDialog;
+class MachineRegistry;
+class ProgramLauncher;
+class SettingsStore;
+class WebView;
+class QObject;
+
+// Makes the web view of a new document window, owned by `owner`.
+using WebViewFactory = std::function<WebView*(QObject* owner)>;
+
+// The platform layers the program runs on. The real program passes the real
+// ones; tests pass doubles. Module1 owns none of them.
+struct Services
+{
+    SettingsStore* settings = nullptr;
+    MessageBoxes* messages = nullptr;
+    OpenFileDialog* fileDialog = nullptr;
+    MachineRegistry* registry = nullptr;
+    ProgramLauncher* launcher = nullptr;
+    WebViewFactory webViews;
+    // Stand-in for the Windows directory: the per-user data folder under
+    // which the Favorites folder lies.
+    QString windowsDir;
+    // Folder of the executable, which holds the help page.
+    QString applicationDir;
+};
+
+// The state every window shares, and the procedures that open windows. One
+// instance lives for the whole run; windows are handed a reference to it.
+class Module1
+{
+public:
+    explicit Module1(Services services);
+    ~Module1();
+    Module1(const Module1&) = delete;
+    Module1& operator=(const Module1&) = delete;
+
+    const Services& services() const { return m_services; }
+
+    // Start-up: settings, then the splash screen, which later shows the frame.
+    // Returns false when start-up stopped with an error report.
+    bool Main();
+    // Creates a document window at NextWindowUrl and shows it in the frame.
+    void NewBrowserWindow();
+
+    QPointer<MDIForm1> MainFrame;
+    QString WindowsDir;
+    QString StartPage;
+    qint16 MaxForm = 0;
+    qint16 OpenPage = 0;
+    QString NextWindowUrl;
+    bool FavoriteChosen = false;
+    qint16 BusyFrame = 0;
+
+private:
+    Services m_services;
+    std::unique_ptr<MDIForm1> m_frame;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+// Shared test doubles and helpers live in this folder.

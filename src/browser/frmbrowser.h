@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class Module1;
 class WebView;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QTimer;
 
 // A document window: one web view under an address strip.
@@ -18,6 +20,9 @@ public:
     ~frmBrowser() override;
 
     void Form_Load();
+    // The window's own menus; the frame shows them in place of its own
+    // while this window is active.
+    const QList<QMenu*>& Menus() const { return m_menus; }
 
     // Controls, by their designed names; other windows reach them by name.
     QWidget* picAddress = nullptr;
@@ -28,4 +33,5 @@ public:
 
 private:
     Module1& m_module;
+    QList<QMenu*> m_menus;
 };

@@ -35,3 +35,26 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
 }
+
+// Placeholder panels until the status bar widgets exist.
+void MDIForm1::SetPanelText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panelText[panel] = text;
+}
+
+QString MDIForm1::PanelText(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panelText[panel] : QString();
+}
+
+void MDIForm1::SetPanelPicture(int panel, const QPixmap& picture)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panelPicture[panel] = picture;
+}
+
+QPixmap MDIForm1::PanelPicture(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panelPicture[panel] : QPixmap();
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 
 class Module1;
 class frmBrowser;
@@ -23,7 +26,20 @@ public:
     void AddDocumentWindow(frmBrowser* form);
     QMdiArea* mdiArea() const { return m_mdiArea; }
 
+    // Status bar panels, numbered from 1.
+    void SetPanelText(int panel, const QString& text);
+    QString PanelText(int panel) const;
+    void SetPanelPicture(int panel, const QPixmap& picture);
+    QPixmap PanelPicture(int panel) const;
+    // Busy globe frames (index 0 holds picture 1) and the toolbar pictures.
+    const QList<QPixmap>& ImageList1() const { return m_imageList1; }
+    const QList<QIcon>& imlIcons() const { return m_imlIcons; }
+
 private:
     Module1& m_module;
     QMdiArea* m_mdiArea = nullptr;
+    QList<QPixmap> m_imageList1;
+    QList<QIcon> m_imlIcons;
+    QString m_panelText[4];
+    QPixmap m_panelPicture[4];
 };

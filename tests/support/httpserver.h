@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+#include <memory>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for the engine tests. Routes are
+// matched by path; a response may trickle its body out in timed chunks to
+// stand in for a slow page or a long download.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;  // without the query
+        QByteArray query; // after '?', may be empty
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    struct Response
+    {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // When chunkSize > 0 the body is sent chunkSize bytes at a time,
+        // chunkDelayMs apart, after the headers.
+        int chunkSize = 0;
+        int chunkDelayMs = 0;
+
+        static Response html(const QByteArray& html);
+    };
+
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit HttpServer(QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // Listens on 127.0.0.1 at a free port; false when it could not.
+    bool start();
+    quint16 port() const;
+    QUrl url(const QString& path) const;
+
+    void route(const QByteArray& path, Handler handler);
+    // Requests seen so far, in order.
+    const QList<Request>& requests() const { return m_requests; }
+
+signals:
+    void requestSeen(const QByteArray& path);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const Response& response);
+
+    QTcpServer* m_server = nullptr;
+    QHash<QByteArray, Handler> m_routes;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+};

@@ -8,7 +8,13 @@ class QWidget;
 class MessageBoxes
 {
 public:
-    enum class Icon { None, Information, Warning, Critical };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Critical
+    };
 
     virtual ~MessageBoxes() = default;
 

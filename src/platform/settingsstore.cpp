@@ -14,13 +14,11 @@ QString Path(const QString& section, const QString& key)
 QSettingsStore::QSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                              kApplication, kApplication))
-{
-}
+{}
 
 QSettingsStore::QSettingsStore(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-{
-}
+{}
 
 QSettingsStore::~QSettingsStore() = default;
 

@@ -1,8 +1,8 @@
 #include "platform/twips.h"
 
+#include <cmath>
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
 namespace Twips {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <QPointer>
+#include <QString>
 
 class MDIForm1;
 class MessageBoxes;

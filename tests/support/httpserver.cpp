@@ -9,7 +9,7 @@
 HttpServer::Response HttpServer::Response::html(const QByteArray& html)
 {
     Response r;
-    r.headers.append({"Content-Type", "text/html; charset=utf-8"});
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
     r.body = html;
     return r;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QUrl>
-#include <memory>
-#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -23,8 +23,8 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray path;  // without the query
-        QByteArray query; // after '?', may be empty
+        QByteArray path;                       // without the query
+        QByteArray query;                      // after '?', may be empty
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };

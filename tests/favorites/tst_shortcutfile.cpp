@@ -1,0 +1,108 @@
+#include "favorites/shortcutfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+int OpenDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+} // namespace
+
+class ShortcutFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheFirstUrlLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("url");
+
+        QTest::newRow("section header then URL")
+            << QByteArray("[InternetShortcut]\r\nURL=http://a.example/\r\n") << true
+            << "http://a.example/";
+        QTest::newRow("base address line before the real one")
+            << QByteArray("[DEFAULT]\r\nBASEURL=http://base.example/\r\n"
+                          "[InternetShortcut]\r\nURL=http://real.example/\r\n")
+            << true << "http://real.example/";
+        QTest::newRow("lower-case url= is passed over")
+            << QByteArray("[InternetShortcut]\r\nurl=http://low.example/\r\n") << false << "";
+        QTest::newRow("lower-case first, upper-case later")
+            << QByteArray("url=http://low.example/\r\nURL=http://up.example/\r\n") << true
+            << "http://up.example/";
+        QTest::newRow("leading space")
+            << QByteArray("[InternetShortcut]\r\n URL=http://space.example/\r\n") << false << "";
+        QTest::newRow("bare URL=")
+            << QByteArray("[InternetShortcut]\r\nURL=\r\nIconIndex=1\r\n") << true << "";
+        QTest::newRow("trailing spaces kept")
+            << QByteArray("URL=http://a.example/  \r\n") << true << "http://a.example/  ";
+        QTest::newRow("no URL line")
+            << QByteArray("[InternetShortcut]\r\nIconIndex=1\r\n") << false << "";
+        QTest::newRow("empty file") << QByteArray() << false << "";
+        QTest::newRow("first match wins")
+            << QByteArray("URL=http://first.example/\r\nURL=http://second.example/\r\n") << true
+            << "http://first.example/";
+        QTest::newRow("CR endings")
+            << QByteArray("[InternetShortcut]\rURL=http://cr.example/\rIconIndex=1\r") << true
+            << "http://cr.example/";
+        QTest::newRow("LF endings")
+            << QByteArray("[InternetShortcut]\nURL=http://lf.example/\nIconIndex=1\n") << true
+            << "http://lf.example/";
+        QTest::newRow("LF ends a leading URL line")
+            << QByteArray("URL=http://lf.example/\nIconIndex=1") << true << "http://lf.example/";
+        QTest::newRow("last line without an ending")
+            << QByteArray("[InternetShortcut]\r\nURL=http://end.example/") << true
+            << "http://end.example/";
+        QTest::newRow("Shift-JIS bytes")
+            << QByteArray(
+                   "[InternetShortcut]\r\nURL=http://\x97\xe1.jp/\x83\x79\x81\x5b\x83\x57\r\n")
+            << true << QString::fromUtf8(u8"http://例.jp/ページ");
+        QTest::newRow("UTF-8 bytes") << QByteArray("[InternetShortcut]\nURL=http://\xe4\xbe\x8b.jp/"
+                                                   "\xe3\x83\x9a\xe3\x83\xbc\xe3\x82\xb8\n")
+                                     << true << QString::fromUtf8(u8"http://例.jp/ページ");
+    }
+    void readsTheFirstUrlLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, found);
+        QFETCH(QString, url);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("entry.url"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        const std::optional<QString> result = ShortcutFile::ReadUrl(path);
+        QCOMPARE(result.has_value(), found);
+        if (found)
+            QCOMPARE(*result, url);
+    }
+
+    void unreadableFilesGiveNothingAndStayClosed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.url")));
+        QFile good(dir.filePath(QStringLiteral("good.url")));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write("URL=http://a.example/\r\n");
+        good.close();
+
+        const int before = OpenDescriptors();
+        QVERIFY(!ShortcutFile::ReadUrl(dir.filePath(QStringLiteral("missing.url"))));
+        QVERIFY(!ShortcutFile::ReadUrl(dir.filePath(QStringLiteral("folder.url"))));
+        QCOMPARE(ShortcutFile::ReadUrl(good.fileName()), QString("http://a.example/"));
+        QCOMPARE(OpenDescriptors(), before);
+    }
+};
+
+QTEST_MAIN(ShortcutFileTest)
+#include "tst_shortcutfile.moc"

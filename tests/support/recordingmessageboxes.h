@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/messageboxes.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// Message boxes that answer at once and remember what they were asked.
+class RecordingMessageBoxes final : public MessageBoxes
+{
+public:
+    struct Message
+    {
+        QPointer<QWidget> parent;
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        bool question = false;
+    };
+
+    void Show(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+
+    QList<Message> messages;
+    // What Ask answers.
+    bool answer = false;
+};

@@ -16,9 +16,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$
     -DCMAKE_CXX_FLAGS="-O1 -g" -DTAVROLIN_FUZZ=ON -DTAVROLIN_BUILD_TESTS=OFF >/dev/null || exit 1
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    for dir in fuzz/corpus/*/; do
-        targets+=("$(basename "$dir")")
-    done
+    mapfile -t targets < <(grep . "$build/fuzz/targets.txt")
 fi
 cmake --build "$build" -j"$jobs" --target "${targets[@]}" || exit 1
 
@@ -46,7 +44,7 @@ for t in "${targets[@]}"; do
     else
         failed=1
         summary+=("$(printf '%-22s FAILED rc=%s, see %s' "$t" "$rc" "$log")")
-        grep -E 'ERROR: |SUMMARY: |Test unit written' "$log" | head -5
+        grep -E "ERROR: |SUMMARY: |Test unit written|^$t: " "$log" | head -5
     fi
 done
 echo "fuzz: summary (${seconds}s each)"

@@ -1,0 +1,36 @@
+# Debian package: cpack -G DEB in the build folder (or the "package" target)
+# writes tavrolin_<version>_<arch>.deb.
+#
+# dpkg-shlibdeps finds the libraries the program links (Qt Core, Gui,
+# Widgets, Network, Svg, WebEngine). What it cannot see is named by hand: the
+# engine's helper process, the plugins, and the fonts the program substitutes
+# for its designed Japanese Gothic and Latin sans faces. The Qt libraries the
+# program is built on are named too, since the linker drops a library whose
+# symbols a build happens not to use yet. Debian 12's libqt6gui6
+# carries the xcb platform plugin itself, and libqt6svg6 the SVG icon and
+# image plugins.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tavrolin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tavrolin")
+set(CPACK_PACKAGE_CONTACT "Tavrolin developers <tavrolin@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small web browser with a Japanese user interface")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Tavrolin shows web pages in document windows inside one frame window.\n"
+    "Each document window has an address box with the list of visited\n"
+    "addresses, and the frame's toolbar goes back, forward, stops, refreshes\n"
+    "and opens the home and search pages. Its menus and dialogs are in Japanese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVROLIN_HOME_PAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6webenginewidgets6, libqt6webenginecore6-bin, libqt6svg6, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation")
+
+# Only what the install rules above lay out goes into the package.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+include(CPack)

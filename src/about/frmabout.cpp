@@ -1,0 +1,150 @@
+#include "about/frmabout.h"
+
+#include "about/sysinfo.h"
+#include "about/versionline.h"
+#include "platform/centring.h"
+#include "platform/messageboxes.h"
+#include "platform/programlauncher.h"
+#include "platform/twips.h"
+#include "shell/module1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+const QString kTitle = QStringLiteral("Tavrolin");
+const QString kUnavailable = QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません");
+const QString kIconResource = QStringLiteral(":/artwork/tavrolin.svg");
+const QString kTitleFont = QStringLiteral("ＭＳ Ｐゴシック");
+
+// A small globe, for a build without the program's artwork.
+QIcon DrawnIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    p.setBrush(QColor(0, 128, 255));
+    p.drawEllipse(QRectF(2.5, 2.5, 27, 27));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(9.5, 2.5, 13, 27));
+    p.drawLine(QPointF(2.5, 16), QPointF(29.5, 16));
+    p.drawLine(QPointF(16, 2.5), QPointF(16, 29.5));
+    return QIcon(pixmap);
+}
+
+QIcon ProgramIcon()
+{
+    const QIcon windowIcon = QApplication::windowIcon();
+    if (!windowIcon.isNull())
+        return windowIcon;
+    if (QFile::exists(kIconResource))
+        return QIcon(kIconResource);
+    return DrawnIcon();
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, double left, double top, double width,
+                  double height)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(Twips::ToPixels(left, top, width, height));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+} // namespace
+
+frmAbout::frmAbout(const Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_registry(services.registry), m_launcher(services.launcher), m_messages(services.messages)
+{
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(Twips::ToPixels(5655), Twips::ToPixels(2295));
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setGeometry(Twips::ToPixels(3945, 1200, 1560, 345));
+    cmdSysInfo = new QPushButton(QStringLiteral("ｼｽﾃﾑ情報(&S)..."), this);
+    cmdSysInfo->setGeometry(Twips::ToPixels(3960, 1680, 1545, 345));
+    setTabOrder(cmdOK, cmdSysInfo);
+
+    picIcon = new QLabel(this);
+    picIcon->setGeometry(Twips::ToPixels(240, 240, 540, 540));
+    picIcon->setAlignment(Qt::AlignCenter);
+    picIcon->setAutoFillBackground(true);
+    QPalette iconPalette = picIcon->palette();
+    iconPalette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    picIcon->setPalette(iconPalette);
+    picIcon->setPixmap(ProgramIcon().pixmap(32, 32));
+    picIcon->setAccessibleName(kTitle);
+
+    lblTitle = MakeLabel(QStringLiteral("Tavrolin 97"), this, 960, 180, 4455, 360);
+    lblTitle->setFont(QFont(kTitleFont, 18, QFont::Bold));
+    lblVersion = MakeLabel(QStringLiteral("Version"), this, 3240, 660, 870, 240);
+    lblVersion->setFont(QFont(kTitleFont, 12, QFont::Bold));
+    lblDisclaimer = MakeLabel(QStringLiteral("Copyright (C) 2026 The Tavrolin developers"), this,
+                              300, 1200, 2610, 180);
+    lblDisclaimer->adjustSize();
+    Label1 = MakeLabel(QStringLiteral("tavrolin@example.org"), this, 300, 1440, 2070, 180);
+    Label1->adjustSize();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    cmdOK->setFocus();
+
+    Form_Load();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::ShowModal(const Services& services)
+{
+    frmAbout box(services);
+    box.exec();
+}
+
+void frmAbout::Form_Load()
+{
+    CentreOnScreen(this);
+    lblVersion->setText(ProgramVersionLine());
+    lblVersion->adjustSize();
+}
+
+void frmAbout::StartSysInfo()
+{
+    const std::optional<QString> program = FindSysInfoProgram(
+        m_registry, [](const QString& path) { return QFileInfo(path).isFile(); });
+    if (program && m_launcher && m_launcher->Start(*program))
+        return;
+    if (m_messages)
+        m_messages->Show(this, kTitle, kUnavailable, MessageBoxes::Icon::None);
+}
+
+void frmAbout::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    const int y = Twips::ToPixels(1080);
+    // The white line, two pixels high, shows below the grey one drawn over it.
+    p.fillRect(QRect(QPoint(Twips::ToPixels(300), y), QPoint(Twips::ToPixels(5510), y + 1)),
+               Qt::white);
+    p.fillRect(QRect(QPoint(Twips::ToPixels(300), y), QPoint(Twips::ToPixels(5525), y)),
+               QColor(0x80, 0x80, 0x80));
+}
+
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}

@@ -1,5 +1,153 @@
 #include "browser/enginepage.h"
 
+#include "browser/engineprofile.h"
+#include "browser/pageprompts.h"
+#include "browser/pagetexts.h"
+
+#include <QAuthenticator>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineView>
+
+EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
+    : QWebEnginePage(engine.profile(), parent), m_engine(&engine)
+{
+    setUp();
+}
+
 EnginePage::EnginePage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
-{}
+{
+    setUp();
+}
+
+void EnginePage::setUp()
+{
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            &EnginePage::onAuthenticationRequired);
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            &EnginePage::onProxyAuthenticationRequired);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            &EnginePage::onFeaturePermissionRequested);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            &EnginePage::onRenderProcessTerminated);
+    // Never accept a bad certificate: the engine shows its error page.
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](const QWebEngineCertificateError& error) {
+                QWebEngineCertificateError refused = error;
+                refused.rejectCertificate();
+            });
+}
+
+PagePrompts* EnginePage::prompts() const
+{
+    return m_engine ? &m_engine->prompts() : nullptr;
+}
+
+QWidget* EnginePage::dialogParent() const
+{
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    return view ? view->window() : nullptr;
+}
+
+void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
+{
+    if (PagePrompts* p = prompts())
+        p->Alert(dialogParent(), SiteName(securityOrigin), msg);
+}
+
+bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
+{
+    PagePrompts* p = prompts();
+    return p && p->Confirm(dialogParent(), SiteName(securityOrigin), msg);
+}
+
+bool EnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                  const QString& defaultValue, QString* result)
+{
+    PagePrompts* p = prompts();
+    if (!p)
+        return false;
+    QString value = defaultValue;
+    if (!p->Prompt(dialogParent(), SiteName(securityOrigin), msg, &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+void EnginePage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator)
+{
+    QString user;
+    QString password;
+    PagePrompts* p = prompts();
+    if (p &&
+        p->SignIn(dialogParent(), SiteName(url), authenticator->realm(), false, &user, &password)) {
+        authenticator->setUser(user);
+        authenticator->setPassword(password);
+    } else {
+        // A null authenticator cancels: the engine shows the server's answer.
+        *authenticator = QAuthenticator();
+    }
+}
+
+void EnginePage::onProxyAuthenticationRequired(const QUrl&, QAuthenticator* authenticator,
+                                               const QString& proxyHost)
+{
+    QString user;
+    QString password;
+    PagePrompts* p = prompts();
+    if (p && p->SignIn(dialogParent(), proxyHost, authenticator->realm(), true, &user, &password)) {
+        authenticator->setUser(user);
+        authenticator->setPassword(password);
+    } else {
+        *authenticator = QAuthenticator();
+    }
+}
+
+void EnginePage::onFeaturePermissionRequested(const QUrl& origin, Feature feature)
+{
+    PagePrompts* p = prompts();
+    const bool allowed =
+        p && p->AllowFeature(dialogParent(), SiteName(origin), FeatureName(feature));
+    setFeaturePermission(origin, feature,
+                         allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+}
+
+void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
+{
+    if (status == NormalTerminationStatus)
+        return;
+    if (m_crashedUrl.isEmpty())
+        m_crashedUrl = requestedUrl().isEmpty() ? url() : requestedUrl();
+    emit rendererCrashed(m_crashedUrl);
+    // Not from inside the engine's own notification.
+    QTimer::singleShot(0, this, &EnginePage::showCrashPage);
+}
+
+void EnginePage::showCrashPage()
+{
+    if (m_crashedUrl.isEmpty())
+        return;
+    m_loadingCrashPage = true;
+    setHtml(CrashPageHtml(m_crashedUrl), m_crashedUrl);
+}
+
+bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (isMainFrame) {
+        if (m_loadingCrashPage)
+            m_loadingCrashPage = false;
+        else
+            m_crashedUrl.clear();
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void EnginePage::triggerAction(WebAction action, bool checked)
+{
+    if ((action == Reload || action == ReloadAndBypassCache) && !m_crashedUrl.isEmpty()) {
+        load(m_crashedUrl);
+        return;
+    }
+    QWebEnginePage::triggerAction(action, checked);
+}

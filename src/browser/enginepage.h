@@ -1,12 +1,55 @@
 #pragma once
 
+#include <QPointer>
+#include <QUrl>
 #include <QWebEnginePage>
 
-// The engine page behind every document window's view.
+class EngineProfile;
+class PagePrompts;
+class QAuthenticator;
+
+// The engine page behind every document window's view. It answers what a
+// page asks of the user (script dialogs, sign-in, permissions), refuses bad
+// certificates and shows a message in place of a page whose renderer died.
 class EnginePage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
+    explicit EnginePage(EngineProfile& engine, QObject* parent = nullptr);
+    // A page without prompts refuses sign-in and permissions and answers
+    // script dialogs with Cancel.
     explicit EnginePage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // The address whose renderer process died while the crash message is
+    // shown in its place; empty otherwise.
+    QUrl crashedUrl() const { return m_crashedUrl; }
+
+    // Reload after a crash loads the lost address again.
+    void triggerAction(WebAction action, bool checked = false) override;
+
+signals:
+    void rendererCrashed(const QUrl& address);
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                          const QString& defaultValue, QString* result) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    void setUp();
+    PagePrompts* prompts() const;
+    QWidget* dialogParent() const;
+    void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
+    void onProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
+                                       const QString& proxyHost);
+    void onFeaturePermissionRequested(const QUrl& origin, Feature feature);
+    void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
+    void showCrashPage();
+
+    EngineProfile* m_engine = nullptr;
+    QUrl m_crashedUrl;
+    bool m_loadingCrashPage = false;
 };

@@ -1,14 +1,63 @@
 #include "browser/engineprofile.h"
 
-#include <QWebEngineProfile>
+#include "browser/downloadmanager.h"
+#include "browser/qtpageprompts.h"
 
-EngineProfile::EngineProfile() = default;
+#include <QDir>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+EngineProfile::EngineProfile(const QString& storageRoot)
+    : m_storageRoot(storageRoot), m_qtPrompts(std::make_unique<QtPagePrompts>()),
+      m_prompts(m_qtPrompts.get())
+{}
 
 EngineProfile::~EngineProfile() = default;
 
+QString EngineProfile::storagePath() const
+{
+    if (!m_storageRoot.isEmpty())
+        return QDir(m_storageRoot).filePath(QStringLiteral("data"));
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/WebEngine");
+}
+
+QString EngineProfile::cachePath() const
+{
+    if (!m_storageRoot.isEmpty())
+        return QDir(m_storageRoot).filePath(QStringLiteral("cache"));
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/WebEngine");
+}
+
 QWebEngineProfile* EngineProfile::profile()
 {
-    if (!m_profile)
-        m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("Tavrolin"));
+    if (m_profile)
+        return m_profile.get();
+    m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("Tavrolin"));
+    m_profile->setPersistentStoragePath(storagePath());
+    m_profile->setCachePath(cachePath());
+    m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // Cookies the site marks as lasting survive a restart; session cookies do not.
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    m_profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // Script may open a window only right after a user action: pop-ups that
+    // no click started are blocked by the engine.
+    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    if (m_downloads)
+        m_downloads->attach(m_profile.get());
     return m_profile.get();
+}
+
+void EngineProfile::setPrompts(PagePrompts* prompts)
+{
+    m_prompts = prompts ? prompts : m_qtPrompts.get();
+}
+
+void EngineProfile::setDownloadManager(DownloadManager* downloads)
+{
+    m_downloads = downloads;
+    if (m_profile && m_downloads)
+        m_downloads->attach(m_profile.get());
 }

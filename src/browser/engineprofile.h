@@ -1,7 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <QPointer>
+#include <QString>
 
+class DownloadManager;
+class PagePrompts;
 class QWebEngineProfile;
 
 // The program's one engine profile. It is made on first use, so that nothing
@@ -9,11 +13,30 @@ class QWebEngineProfile;
 class EngineProfile
 {
 public:
-    EngineProfile();
+    // With an empty root the engine keeps its site data and cache in the
+    // user's standard data and cache folders; tests pass a temporary folder.
+    explicit EngineProfile(const QString& storageRoot = QString());
     ~EngineProfile();
+    EngineProfile(const EngineProfile&) = delete;
+    EngineProfile& operator=(const EngineProfile&) = delete;
 
     QWebEngineProfile* profile();
+    bool isCreated() const { return m_profile != nullptr; }
+
+    QString storagePath() const;
+    QString cachePath() const;
+
+    // The questions pages put to the user; the Qt dialogs unless replaced.
+    PagePrompts& prompts() const { return *m_prompts; }
+    void setPrompts(PagePrompts* prompts);
+    // Handles the downloads of every page; may be set before or after the
+    // profile exists.
+    void setDownloadManager(DownloadManager* downloads);
 
 private:
+    QString m_storageRoot;
+    std::unique_ptr<PagePrompts> m_qtPrompts;
+    PagePrompts* m_prompts = nullptr;
+    QPointer<DownloadManager> m_downloads;
     std::unique_ptr<QWebEngineProfile> m_profile;
 };

@@ -1,0 +1,59 @@
+#include "browser/downloadprogress.h"
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+
+DownloadProgress::DownloadProgress(QWebEngineDownloadRequest* download, const QString& path,
+                                   QWidget* parent)
+    : QDialog(parent), m_download(download)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ダウンロード - %1").arg(QFileInfo(path).fileName()));
+    lblFile = new QLabel(QStringLiteral("保存先: %1").arg(path), this);
+    lblFile->setTextFormat(Qt::PlainText);
+    lblFile->setWordWrap(true);
+    barProgress = new QProgressBar(this);
+    barProgress->setAccessibleName(QStringLiteral("ダウンロードの進み具合"));
+    cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblFile);
+    layout->addWidget(barProgress);
+    layout->addWidget(cmdCancel, 0, Qt::AlignRight);
+
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            &DownloadProgress::update);
+    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
+            &DownloadProgress::update);
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, &QDialog::close);
+    connect(download, &QObject::destroyed, this, &QDialog::close);
+    update();
+}
+
+void DownloadProgress::update()
+{
+    if (!m_download)
+        return;
+    const qint64 total = m_download->totalBytes();
+    if (total <= 0) {
+        barProgress->setRange(0, 0);
+        return;
+    }
+    barProgress->setRange(0, 1000);
+    barProgress->setValue(
+        int(std::clamp<qint64>(m_download->receivedBytes() * 1000 / total, 0, 1000)));
+}
+
+// Escape, the close box and Cancel all stop the download.
+void DownloadProgress::reject()
+{
+    if (m_download && !m_download->isFinished())
+        m_download->cancel();
+    QDialog::reject();
+}

@@ -1,0 +1,109 @@
+#include "browser/pagetexts.h"
+
+#include <algorithm>
+#include <QLocale>
+#include <QUrl>
+
+QString SiteName(const QUrl& url)
+{
+    if (url.isLocalFile() || url.scheme() == QLatin1String("file"))
+        return QStringLiteral("ローカル ファイル");
+    const QString host = url.host();
+    if (host.isEmpty())
+        return QStringLiteral("このページ");
+    const QString shown =
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return url.port() >= 0 ? shown + QLatin1Char(':') + QString::number(url.port()) : shown;
+}
+
+QString FeatureName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Geolocation:
+        return QStringLiteral("現在地の取得");
+    case QWebEnginePage::MediaAudioCapture:
+        return QStringLiteral("マイクの使用");
+    case QWebEnginePage::MediaVideoCapture:
+        return QStringLiteral("カメラの使用");
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return QStringLiteral("カメラとマイクの使用");
+    case QWebEnginePage::MouseLock:
+        return QStringLiteral("マウス ポインターの固定");
+    case QWebEnginePage::DesktopVideoCapture:
+        return QStringLiteral("画面の共有");
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return QStringLiteral("画面と音声の共有");
+    case QWebEnginePage::Notifications:
+        return QStringLiteral("通知の表示");
+    }
+    return QStringLiteral("不明な機能の使用");
+}
+
+QString PermissionQuestion(const QString& site, const QString& feature)
+{
+    return QStringLiteral("%1 が%2を求めています。\n許可しますか?").arg(site, feature);
+}
+
+QString SignInText(const QString& site, const QString& realm, bool proxy)
+{
+    QString text = proxy ? QStringLiteral("プロキシ %1 がユーザー名とパスワードを求めています。")
+                         : QStringLiteral("%1 がユーザー名とパスワードを求めています。");
+    text = text.arg(site);
+    if (!realm.isEmpty())
+        text += QLatin1Char('\n') + QStringLiteral("領域: %1").arg(realm);
+    return text;
+}
+
+QString CrashPageTitle()
+{
+    return QStringLiteral("ページを表示できません");
+}
+
+QString CrashPageHtml(const QUrl& address)
+{
+    const QString shown = address.toDisplayString().toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"
+                          "<title>%1</title></head><body>"
+                          "<h1>%1</h1>"
+                          "<p>このページを表示していたプロセスが終了しました。</p>"
+                          "<p>アドレス: <span id=\"address\">%2</span></p>"
+                          "<p>[更新] ボタンか F5 キーで、もう一度読み込みます。</p>"
+                          "</body></html>")
+        .arg(CrashPageTitle(), shown);
+}
+
+namespace {
+QString Size(qint64 bytes)
+{
+    return QLocale(QLocale::Japanese)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+} // namespace
+
+QString DownloadProgressText(const QString& fileName, qint64 received, qint64 total)
+{
+    if (total <= 0)
+        return QStringLiteral("ダウンロード中: %1 (%2)").arg(fileName, Size(received));
+    const int percent = int(std::clamp<qint64>(received * 100 / total, 0, 100));
+    return QStringLiteral("ダウンロード中: %1 %2% (%3 / %4)")
+        .arg(fileName)
+        .arg(percent)
+        .arg(Size(received), Size(total));
+}
+
+QString DownloadDoneText(const QString& path)
+{
+    return QStringLiteral("ダウンロードが完了しました: %1").arg(path);
+}
+
+QString DownloadCancelledText(const QString& fileName)
+{
+    return QStringLiteral("ダウンロードを中止しました: %1").arg(fileName);
+}
+
+QString DownloadFailedText(const QString& fileName, const QString& reason)
+{
+    return reason.isEmpty()
+               ? QStringLiteral("ダウンロードに失敗しました: %1").arg(fileName)
+               : QStringLiteral("ダウンロードに失敗しました: %1 (%2)").arg(fileName, reason);
+}

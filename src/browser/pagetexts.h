@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QWebEnginePage>
+
+class QUrl;
+
+// Texts the engine layer shows the user, kept apart from the dialogs so that
+// they can be checked without a window.
+
+// The site as the user knows it: host and, when given, port.
+QString SiteName(const QUrl& url);
+// Display name of a permission a page asks for.
+QString FeatureName(QWebEnginePage::Feature feature);
+QString PermissionQuestion(const QString& site, const QString& feature);
+QString SignInText(const QString& site, const QString& realm, bool proxy);
+// The page shown in place of one whose renderer process died.
+QString CrashPageHtml(const QUrl& address);
+QString CrashPageTitle();
+
+// Status bar texts of a download; total below 0 when unknown.
+QString DownloadProgressText(const QString& fileName, qint64 received, qint64 total);
+QString DownloadDoneText(const QString& path);
+QString DownloadCancelledText(const QString& fileName);
+QString DownloadFailedText(const QString& fileName, const QString& reason);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "browser/pageprompts.h"
+
+#include <optional>
+#include <QList>
+#include <QString>
+
+// Answers a page's questions from preset values and records every question.
+class ScriptedPrompts final : public PagePrompts
+{
+public:
+    struct Question
+    {
+        QString kind; // "alert", "confirm", "prompt", "signin", "feature"
+        QString site;
+        QString text; // message, realm or feature name
+        bool proxy = false;
+    };
+
+    QList<Question> questions;
+
+    bool confirmAnswer = false;
+    std::optional<QString> promptAnswer; // empty: Cancel
+    // Empty: Cancel. Otherwise user and password, answered once each; later
+    // requests are cancelled so that a wrong password cannot loop.
+    QList<QPair<QString, QString>> signInAnswers;
+    bool allowAnswer = false;
+
+    void Alert(QWidget*, const QString& site, const QString& text) override;
+    bool Confirm(QWidget*, const QString& site, const QString& text) override;
+    bool Prompt(QWidget*, const QString& site, const QString& text, QString* value) override;
+    bool SignIn(QWidget*, const QString& site, const QString& realm, bool proxy, QString* user,
+                QString* password) override;
+    bool AllowFeature(QWidget*, const QString& site, const QString& feature) override;
+
+    int count(const QString& kind) const;
+};

@@ -3,10 +3,19 @@
 #include "support/enginetest.h"
 #include "support/httpserver.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QWebEngineProfile>
+
+namespace {
+bool FileContains(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+} // namespace
 
 class tst_EngineProfile : public QObject
 {
@@ -75,6 +84,10 @@ void tst_EngineProfile::siteDataSurvivesRestart()
         QCOMPARE(EvaluateJs(&page, QStringLiteral("localStorage.getItem('kept')")).toString(),
                  QStringLiteral("yes"));
     }
+    // The engine writes its cookie file in the background after the
+    // profile goes; a real restart waits for that when the process exits.
+    QTRY_VERIFY_WITH_TIMEOUT(FileContains(root.filePath(QStringLiteral("data/Cookies")), "lasting"),
+                             20000);
     EngineProfile engine(root.path());
     EnginePage page(engine);
     QVERIFY(LoadAndWait(&page, server.url(QStringLiteral("/check"))));

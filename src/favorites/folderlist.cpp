@@ -1,0 +1,112 @@
+#include "favorites/folderlist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+
+QTreeWidgetItem* MakeEntry(const QString& name, const QString& path, const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setIcon(0, icon);
+    item->setData(0, kPathRole, path);
+    item->setData(0, Qt::AccessibleDescriptionRole, QDir::toNativeSeparators(path));
+    return item;
+}
+} // namespace
+
+FolderList::FolderList(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAccessibleName(tr("フォルダ"));
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { Open(item); });
+}
+
+bool FolderList::SetPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return false;
+    const QString clean = QDir::cleanPath(info.absoluteFilePath());
+    if (clean == m_path)
+        return true;
+    m_path = clean;
+    Fill();
+    emit Change();
+    return true;
+}
+
+QString FolderList::EntryPath(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kPathRole).toString() : QString();
+}
+
+QTreeWidgetItem* FolderList::EntryFor(const QString& path) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<FolderList*>(this)); *it; ++it) {
+        if (EntryPath(*it) == path)
+            return *it;
+    }
+    return nullptr;
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the entry, as a double-click does, and goes no further so
+    // that no button of the dialog is pressed.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Open(currentItem());
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void FolderList::Fill()
+{
+    clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // Each folder of the chain holds the next one, so the tree indents them.
+    QDir dir(m_path);
+    QStringList chain{m_path};
+    while (dir.cdUp())
+        chain.prepend(dir.absolutePath());
+    QTreeWidgetItem* parent = nullptr;
+    for (const QString& folder : chain) {
+        const QString name =
+            QDir(folder).isRoot() ? QDir::toNativeSeparators(folder) : QFileInfo(folder).fileName();
+        QTreeWidgetItem* item = MakeEntry(name, folder, openIcon);
+        if (parent)
+            parent->addChild(item);
+        else
+            addTopLevelItem(item);
+        parent = item;
+    }
+    QTreeWidgetItem* current = parent;
+
+    const QStringList subfolders =
+        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : subfolders)
+        current->addChild(MakeEntry(name, QDir(m_path).filePath(name), closedIcon));
+
+    expandAll();
+    setCurrentItem(current);
+    setAccessibleDescription(QDir::toNativeSeparators(m_path));
+}
+
+void FolderList::Open(QTreeWidgetItem* item)
+{
+    const QString path = EntryPath(item);
+    if (!path.isEmpty())
+        SetPath(path);
+}

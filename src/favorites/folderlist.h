@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QTreeWidget>
+
+// A folder list: the chain of folders from the file-system root down to the
+// current folder, then the current folder's subfolders. Opening an entry
+// (double-click or Enter) makes it the current folder.
+class FolderList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+
+    QString Path() const { return m_path; }
+    // False, and nothing changes, when the path is not an existing folder.
+    // A new path refills the list and raises Change.
+    bool SetPath(const QString& path);
+    // Full path of an entry.
+    static QString EntryPath(const QTreeWidgetItem* item);
+    QTreeWidgetItem* EntryFor(const QString& path) const;
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Fill();
+    void Open(QTreeWidgetItem* item);
+
+    QString m_path;
+};

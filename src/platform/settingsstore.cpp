@@ -1,6 +1,8 @@
 #include "platform/settingsstore.h"
 
+#include <QIODevice>
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 const QString kApplication = QStringLiteral("TAVROLIN");
@@ -9,15 +11,114 @@ QString Path(const QString& section, const QString& key)
 {
     return section + QLatin1Char('/') + key;
 }
+
+// Values are kept as the text they are, unlike QSettings' own INI format,
+// which percent-encodes key names ("Start%20Page") and reads a value with a
+// comma in it as a list. A value is quoted only where plain text would not
+// read back the same.
+bool NeedsQuotes(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    return value.front().isSpace() || value.back().isSpace() || value.front() == u'"' ||
+           value.contains(u'\n') || value.contains(u'\r');
+}
+
+QString Quote(const QString& value)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            quoted += u'\\';
+        if (c == u'\n')
+            quoted += QLatin1String("\\n");
+        else if (c == u'\r')
+            quoted += QLatin1String("\\r");
+        else
+            quoted += c;
+    }
+    return quoted + u'"';
+}
+
+QString Unquote(const QString& text)
+{
+    QString value;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == u'\\' && i + 2 < text.size()) {
+            c = text[++i];
+            if (c == u'n')
+                c = u'\n';
+            else if (c == u'r')
+                c = u'\r';
+        }
+        value += c;
+    }
+    return value;
+}
+
+bool ReadIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QString section;
+    const QStringList lines = QString::fromUtf8(device.readAll()).split(u'\n');
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString text = line.mid(equals + 1).trimmed();
+        const bool quoted = text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+        map.insert(section.isEmpty() ? key : Path(section, key), quoted ? Unquote(text) : text);
+    }
+    return true;
+}
+
+bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QString text;
+    QString section;
+    bool first = true;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        const QString keySection = slash < 0 ? QString() : it.key().left(slash);
+        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        if (first || keySection != section) {
+            if (!first)
+                text += u'\n';
+            if (!keySection.isEmpty())
+                text += u'[' + keySection + QLatin1String("]\n");
+            section = keySection;
+            first = false;
+        }
+        const QString value = it.value().toString();
+        text += key + u'=' + (NeedsQuotes(value) ? Quote(value) : value) + u'\n';
+    }
+    const QByteArray bytes = text.toUtf8();
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format TextIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), ReadIni, WriteIni);
+    return format;
+}
 } // namespace
 
 QSettingsStore::QSettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             kApplication, kApplication))
+    : m_settings(std::make_unique<QSettings>(TextIniFormat(), QSettings::UserScope, kApplication,
+                                             kApplication))
 {}
 
 QSettingsStore::QSettingsStore(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(iniFile, TextIniFormat()))
 {}
 
 QSettingsStore::~QSettingsStore() = default;

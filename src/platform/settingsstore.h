@@ -22,8 +22,9 @@ public:
     virtual QString Location() const = 0;
 };
 
-// QSettings in INI form: the user's config folder (TAVROLIN/TAVROLIN.ini) by
-// default, or the given file, which is how tests point it at a temporary folder.
+// QSettings in a plain INI form ("[Config]", "Start Page=text", UTF-8): the
+// user's config folder (TAVROLIN/TAVROLIN.ini) by default, or the given file,
+// which is how tests point it at a temporary folder.
 class QSettingsStore final : public SettingsStore
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/messageboxes.h"
 #include "platform/settingsstore.h"
+#include "shell/fontsubstitutions.h"
 #include "shell/module1.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int RunTavrolin(int argc, char* argv[])
                                             .arg(TAVROLIN_VERSION_MAJOR)
                                             .arg(TAVROLIN_VERSION_MINOR)
                                             .arg(TAVROLIN_VERSION_PATCH));
+    InstallFontSubstitutions();
 
     QSettingsStore settings;
     QtMessageBoxes messages;
@@ -34,5 +36,6 @@ int RunTavrolin(int argc, char* argv[])
     Module1 module(services);
     if (!module.Main())
         return 1;
-    return app.exec();
+    const int code = app.exec();
+    return module.Stopped() ? 1 : code;
 }

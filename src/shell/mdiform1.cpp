@@ -1,19 +1,200 @@
 #include "shell/mdiform1.h"
 
 #include "browser/frmbrowser.h"
+#include "platform/twips.h"
+#include "shell/artwork.h"
 #include "shell/module1.h"
+#include "shell/statuspanel.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+struct MenuSpec
+{
+    const char* name;
+    const char* caption;
+    QMenu* MDIForm1::*member;
+};
+
+struct ItemSpec
+{
+    const char* menu;
+    const char* name;
+    const char* caption; // nullptr for a separator
+    const char* shortcut;
+    QAction* MDIForm1::*member;
+};
+
+const MenuSpec kMenus[] = {
+    {"Main_File", "ﾌｧｲﾙ(&F)", &MDIForm1::Main_File},
+    {"MAIN_OPTION", "ｵﾌﾟｼｮﾝ(&O)", &MDIForm1::MAIN_OPTION},
+    {"Main_Help", "ﾍﾙﾌﾟ(&H)", &MDIForm1::Main_Help},
+};
+
+const ItemSpec kItems[] = {
+    {"Main_File", "File_new", "新規表示(&N)", "", &MDIForm1::File_new},
+    {"Main_File", "File_Open", "開く(&O)", "Ctrl+O", &MDIForm1::File_Open},
+    {"Main_File", "File_Okiniiri", "お気に入りを開く(&L)", "Ctrl+U", &MDIForm1::File_Okiniiri},
+    {"Main_File", "Line1", nullptr, "", &MDIForm1::Line1},
+    {"Main_File", "File_End", "Tavrolinの終了(&E)", "", &MDIForm1::File_End},
+    {"MAIN_OPTION", "OPTION_SETTING", "動作設定(&S)", "", &MDIForm1::OPTION_SETTING},
+    {"Main_Help", "HELP_HELP", "TAVROLINのヘルプ", "", &MDIForm1::HELP_HELP},
+    {"Main_Help", "Main_About", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "", &MDIForm1::Main_About},
+};
+
+struct PanelSpec
+{
+    int width;
+    int minimumWidth;
+};
+
+// Twips.
+const PanelSpec kPanels[] = {{4695, 1440}, {1420, 1420}, {1440, 1440}};
+constexpr int kToolBarHeight = 435;
+constexpr int kStatusBarHeight = 315;
+
+} // namespace
 
 MDIForm1::MDIForm1(Module1& module, QWidget* parent)
     : QMainWindow(parent), m_module(module), m_mdiArea(new QMdiArea(this))
 {
+    setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tavrolin"));
+    setWindowIcon(Artwork::ProgramIcon());
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    // Qt's MDI area paints the application-workspace colour with this role.
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
+
+    m_imageList1 = Artwork::BusyGlobeFrames();
+    for (const QPixmap& picture : Artwork::ToolbarPictures())
+        m_imlIcons.append(QIcon(picture));
+
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setWindowTitle(tr("Toolbar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setIconSize(QSize(17, 17));
+    tbToolBar->setFixedHeight(Twips::ToPixels(kToolBarHeight));
+    addToolBar(Qt::TopToolBarArea, tbToolBar);
+
+    CreateStatusBar();
+    CreateMenus();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::UpdateMenuBar);
 }
 
 MDIForm1::~MDIForm1() = default;
+
+void MDIForm1::CreateMenus()
+{
+    for (const MenuSpec& spec : kMenus) {
+        auto* menu = new QMenu(QString::fromUtf8(spec.caption), this);
+        menu->setObjectName(QString::fromLatin1(spec.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(spec.name));
+        this->*spec.member = menu;
+        m_frameMenus.append(menu);
+        for (const ItemSpec& item : kItems) {
+            if (qstrcmp(item.menu, spec.name) != 0)
+                continue;
+            QAction* action = item.caption ? menu->addAction(QString::fromUtf8(item.caption))
+                                           : menu->addSeparator();
+            action->setObjectName(QString::fromLatin1(item.name));
+            if (*item.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            this->*item.member = action;
+        }
+    }
+    connect(File_End, &QAction::triggered, this, &MDIForm1::File_End_Click);
+    ShowMenus(m_frameMenus);
+}
+
+void MDIForm1::CreateStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(tr("Status bar"));
+    StatusBar1->setFixedHeight(Twips::ToPixels(kStatusBarHeight));
+    int number = 1;
+    for (const PanelSpec& spec : kPanels) {
+        auto* panel = new StatusPanel(number++, spec.width, spec.minimumWidth, StatusBar1);
+        StatusBar1->addWidget(panel);
+        m_panels.append(panel);
+    }
+    m_panels[2]->SetPicture(m_imageList1.value(0));
+    m_panels[2]->SetText(QStringLiteral("97/09/11"));
+}
+
+bool MDIForm1::Show()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        if (const std::optional<SettingError> error = MDIForm_Load()) {
+            m_module.StopOnSettingError(*error);
+            return false;
+        }
+    }
+    show();
+    return true;
+}
+
+std::optional<SettingError> MDIForm1::MDIForm_Load()
+{
+    tbToolBar->update();
+    m_module.NextWindowUrl = m_module.StartPage;
+    if (m_module.MaxForm == 1) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowState(Qt::WindowNoState);
+        const SettingsStore& store = *m_module.services().settings;
+        SettingError error;
+        // Each value is applied as soon as it is read.
+        const std::optional<float> top = ReadSingle(store, SettingKeys::FormTop, &error);
+        if (!top)
+            return error;
+        SetTop(*top);
+        const std::optional<float> left = ReadSingle(store, SettingKeys::FormLeft, &error);
+        if (!left)
+            return error;
+        SetLeft(*left);
+        const std::optional<float> width = ReadSingle(store, SettingKeys::FormWidth, &error);
+        if (!width)
+            return error;
+        SetWidth(*width);
+        const std::optional<float> height = ReadSingle(store, SettingKeys::FormHeight, &error);
+        if (!height)
+            return error;
+        SetHeight(*height);
+    }
+    if (m_module.OpenPage == 1)
+        m_module.NewBrowserWindow();
+    return std::nullopt;
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    MDIForm_QueryUnload();
+    m_mdiArea->closeAllSubWindows();
+    event->accept();
+}
+
+void MDIForm1::MDIForm_QueryUnload()
+{
+    if (m_loaded)
+        SaveFramePlacement(m_module, *this);
+}
+
+void MDIForm1::File_End_Click()
+{
+    close();
+}
 
 frmBrowser* MDIForm1::ActiveForm() const
 {
@@ -23,10 +204,69 @@ frmBrowser* MDIForm1::ActiveForm() const
 
 void MDIForm1::Arrange(int arrangement)
 {
-    if (arrangement == 0)
+    switch (arrangement) {
+    case 0:
         m_mdiArea->cascadeSubWindows();
-    else
-        m_mdiArea->tileSubWindows();
+        break;
+    case 1:
+        TileSubWindows(Qt::Vertical);
+        break;
+    case 2:
+        TileSubWindows(Qt::Horizontal);
+        break;
+    case 3:
+        ArrangeIcons();
+        break;
+    default:
+        break;
+    }
+}
+
+// Vertical: windows one above another, each the full width; Horizontal: side by side.
+void MDIForm1::TileSubWindows(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int count = windows.size();
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect cell;
+        if (orientation == Qt::Vertical) {
+            const int top = area.height() * i / count;
+            cell = QRect(0, top, area.width(), area.height() * (i + 1) / count - top);
+        } else {
+            const int left = area.width() * i / count;
+            cell = QRect(left, 0, area.width() * (i + 1) / count - left, area.height());
+        }
+        sub->setGeometry(cell);
+    }
+}
+
+// Minimised windows in a row along the bottom edge, left to right.
+void MDIForm1::ArrangeIcons()
+{
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom() + 1;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height());
+        x += size.width();
+    }
 }
 
 void MDIForm1::AddDocumentWindow(frmBrowser* form)
@@ -34,27 +274,128 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    UpdateMenuBar();
 }
 
-// Placeholder panels until the status bar widgets exist.
+void MDIForm1::ShowMenus(const QList<QMenu*>& menus)
+{
+    if (menus == m_shownMenus && !menuBar()->actions().isEmpty())
+        return;
+    for (QAction* action : menuBar()->actions())
+        menuBar()->removeAction(action);
+    for (QMenu* menu : menus)
+        menuBar()->addMenu(menu);
+    m_shownMenus = menus;
+}
+
+// The active document window's menus replace the frame's; the current window
+// stays set while the application is inactive, so the bar does not flicker.
+void MDIForm1::UpdateMenuBar()
+{
+    QMdiSubWindow* sub = m_mdiArea->currentSubWindow();
+    const QList<QMdiSubWindow*> open = m_mdiArea->subWindowList();
+    if (!sub && m_menuSource && open.contains(m_menuSource.data()))
+        sub = m_menuSource;
+    m_menuSource = sub;
+    const frmBrowser* form = sub ? qobject_cast<frmBrowser*>(sub->widget()) : nullptr;
+    ShowMenus(form ? form->Menus() : m_frameMenus);
+}
+
 void MDIForm1::SetPanelText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 3)
-        m_panelText[panel] = text;
+    if (panel >= 1 && panel <= m_panels.size())
+        m_panels[panel - 1]->SetText(text);
 }
 
 QString MDIForm1::PanelText(int panel) const
 {
-    return panel >= 1 && panel <= 3 ? m_panelText[panel] : QString();
+    return panel >= 1 && panel <= m_panels.size() ? m_panels[panel - 1]->Text() : QString();
 }
 
 void MDIForm1::SetPanelPicture(int panel, const QPixmap& picture)
 {
-    if (panel >= 1 && panel <= 3)
-        m_panelPicture[panel] = picture;
+    if (panel >= 1 && panel <= m_panels.size())
+        m_panels[panel - 1]->SetPicture(picture);
 }
 
 QPixmap MDIForm1::PanelPicture(int panel) const
 {
-    return panel >= 1 && panel <= 3 ? m_panelPicture[panel] : QPixmap();
+    return panel >= 1 && panel <= m_panels.size() ? m_panels[panel - 1]->Picture() : QPixmap();
+}
+
+float MDIForm1::Top() const
+{
+    return static_cast<float>(Twips::FromPixels(frameGeometry().top()));
+}
+
+float MDIForm1::Left() const
+{
+    return static_cast<float>(Twips::FromPixels(frameGeometry().left()));
+}
+
+float MDIForm1::Width() const
+{
+    return static_cast<float>(Twips::FromPixels(frameGeometry().width()));
+}
+
+float MDIForm1::Height() const
+{
+    return static_cast<float>(Twips::FromPixels(frameGeometry().height()));
+}
+
+// move() places a window's outer frame.
+void MDIForm1::SetTop(float twips)
+{
+    move(frameGeometry().left(), Twips::ToPixels(twips));
+}
+
+void MDIForm1::SetLeft(float twips)
+{
+    move(Twips::ToPixels(twips), frameGeometry().top());
+}
+
+void MDIForm1::SetWidth(float twips)
+{
+    const int outer = Twips::ToPixels(twips);
+    resize(outer - FrameExtra().width(), height());
+    RememberOuterSize();
+}
+
+void MDIForm1::SetHeight(float twips)
+{
+    const int outer = Twips::ToPixels(twips);
+    resize(width(), outer - FrameExtra().height());
+    RememberOuterSize();
+}
+
+void MDIForm1::RememberOuterSize()
+{
+    if (!isVisible())
+        m_pendingOuterSize = size();
+}
+
+QSize MDIForm1::FrameExtra() const
+{
+    return frameGeometry().size() - geometry().size();
+}
+
+// Before the window manager frames the window its decoration is unknown; once
+// it is, shrink the client so that the outer size is the one restored, or the
+// frame would grow by its decoration on every run.
+void MDIForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    CorrectForFrame();
+}
+
+void MDIForm1::CorrectForFrame()
+{
+    if (!m_pendingOuterSize || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QSize extra = FrameExtra();
+    if (extra.width() <= 0 && extra.height() <= 0)
+        return;
+    const QSize outer = *m_pendingOuterSize;
+    m_pendingOuterSize.reset();
+    resize(outer - extra);
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "shell/settings.h"
+
+#include <optional>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 class Module1;
+class StatusPanel;
 class frmBrowser;
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
 
 // The main frame: an MDI parent holding the document windows.
 class MDIForm1 : public QMainWindow
@@ -17,6 +27,10 @@ class MDIForm1 : public QMainWindow
 public:
     explicit MDIForm1(Module1& module, QWidget* parent = nullptr);
     ~MDIForm1() override;
+
+    // Shows the frame; the first call runs MDIForm_Load first. Returns false
+    // when the load stopped the program on an invalid stored placement.
+    bool Show();
 
     // The active document window, or nullptr.
     frmBrowser* ActiveForm() const;
@@ -35,11 +49,62 @@ public:
     const QList<QPixmap>& ImageList1() const { return m_imageList1; }
     const QList<QIcon>& imlIcons() const { return m_imlIcons; }
 
+    // Outer placement in twips, as the settings store keeps it.
+    float Top() const;
+    float Left() const;
+    float Width() const;
+    float Height() const;
+    void SetTop(float twips);
+    void SetLeft(float twips);
+    void SetWidth(float twips);
+    void SetHeight(float twips);
+
+    // The frame's own menus, shown while no document window is open.
+    const QList<QMenu*>& FrameMenus() const { return m_frameMenus; }
+
+    // Controls, by their designed names.
+    QToolBar* tbToolBar = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* Main_File = nullptr;
+    QAction* File_new = nullptr;
+    QAction* File_Open = nullptr;
+    QAction* File_Okiniiri = nullptr;
+    QAction* Line1 = nullptr;
+    QAction* File_End = nullptr;
+    QMenu* MAIN_OPTION = nullptr;
+    QAction* OPTION_SETTING = nullptr;
+    QMenu* Main_Help = nullptr;
+    QAction* HELP_HELP = nullptr;
+    QAction* Main_About = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    std::optional<SettingError> MDIForm_Load();
+    void MDIForm_QueryUnload();
+    void File_End_Click();
+
+    void CreateMenus();
+    void CreateStatusBar();
+    void ShowMenus(const QList<QMenu*>& menus);
+    void UpdateMenuBar();
+    void TileSubWindows(Qt::Orientation orientation);
+    void ArrangeIcons();
+    QSize FrameExtra() const;
+    void RememberOuterSize();
+    void CorrectForFrame();
+
     Module1& m_module;
     QMdiArea* m_mdiArea = nullptr;
     QList<QPixmap> m_imageList1;
     QList<QIcon> m_imlIcons;
-    QString m_panelText[4];
-    QPixmap m_panelPicture[4];
+    QList<StatusPanel*> m_panels;
+    QList<QMenu*> m_frameMenus;
+    QList<QMenu*> m_shownMenus;
+    QPointer<QMdiSubWindow> m_menuSource;
+    bool m_loaded = false;
+    // Outer size asked for before the window manager had framed the window.
+    std::optional<QSize> m_pendingOuterSize;
 };

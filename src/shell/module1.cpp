@@ -1,19 +1,53 @@
 #include "shell/module1.h"
 
 #include "browser/frmbrowser.h"
+#include "platform/messageboxes.h"
+#include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
+#include "shell/settings.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QDir>
 
 Module1::Module1(Services services) : m_services(std::move(services)) {}
 
-Module1::~Module1() = default;
+Module1::~Module1()
+{
+    // The splash refers to this module; it must not outlive it.
+    delete m_splash;
+}
 
 bool Module1::Main()
 {
     m_frame = std::make_unique<MDIForm1>(*this);
     MainFrame = m_frame.get();
-    WindowsDir = m_services.windowsDir;
-    m_frame->show();
+    WindowsDir =
+        m_services.windowsDir.isEmpty() ? QString() : QDir::cleanPath(m_services.windowsDir);
+
+    SettingError error;
+    const std::optional<qint16> version =
+        ReadInteger16(*m_services.settings, SettingKeys::Version, &error);
+    if (!version) {
+        StopOnSettingError(error);
+        return false;
+    }
+    if (*version == 0)
+        WriteDefaultSettings(*this);
+    if (const std::optional<SettingError> loadError = LoadSettings(*this)) {
+        StopOnSettingError(*loadError);
+        return false;
+    }
+
+    m_splash = new frmSplash(*this);
+    m_splash->Show();
+    m_splash->repaint();
     return true;
+}
+
+frmSplash* Module1::Splash() const
+{
+    return m_splash;
 }
 
 void Module1::NewBrowserWindow()
@@ -23,4 +57,15 @@ void Module1::NewBrowserWindow()
     auto* form = new frmBrowser(*this);
     MainFrame->AddDocumentWindow(form);
     form->Form_Load();
+}
+
+void Module1::StopOnSettingError(const SettingError& error)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error.LogLine()));
+    std::fflush(stderr);
+    if (m_services.messages)
+        m_services.messages->Show(nullptr, QStringLiteral("Tavrolin"), error.Message(),
+                                  MessageBoxes::Icon::Critical);
+    m_stopped = true;
+    QCoreApplication::exit(1);
 }

@@ -12,7 +12,9 @@ class MachineRegistry;
 class ProgramLauncher;
 class SettingsStore;
 class WebView;
+class frmSplash;
 class QObject;
+struct SettingError;
 
 // Makes the web view of a new document window, owned by `owner`.
 using WebViewFactory = std::function<WebView*(QObject* owner)>;
@@ -52,6 +54,14 @@ public:
     // Creates a document window at NextWindowUrl and shows it in the frame.
     void NewBrowserWindow();
 
+    // Reports a stored value that does not convert (message box and stderr)
+    // and ends the event loop with exit code 1.
+    void StopOnSettingError(const SettingError& error);
+    // True once the program has stopped on an error report.
+    bool Stopped() const { return m_stopped; }
+    // The splash screen while it is up.
+    frmSplash* Splash() const;
+
     QPointer<MDIForm1> MainFrame;
     QString WindowsDir;
     QString StartPage;
@@ -64,4 +74,6 @@ public:
 private:
     Services m_services;
     std::unique_ptr<MDIForm1> m_frame;
+    QPointer<frmSplash> m_splash;
+    bool m_stopped = false;
 };

@@ -1,0 +1,106 @@
+#include "shell/frmsplash.h"
+
+#include "platform/twips.h"
+#include "shell/artwork.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "shell/versionline.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int kClientWidth = 6630;
+constexpr int kClientHeight = 4590;
+constexpr int kOpeningDelayMs = 3000;
+
+QFont DesignFont(const QString& family, qreal points)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+frmSplash::frmSplash(Module1& module, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_module(module)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Tavrolin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setGeometry(Twips::ToPixels(60, 60, 6495, 4455));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(Artwork::SplashPicture());
+    Image1->setAccessibleName(QStringLiteral("Tavrolin"));
+    Image1->setGeometry(Twips::ToPixels(240, 180, 4605, 3105));
+
+    const QFont arial15 = DesignFont(QStringLiteral("Arial"), 15.75);
+    const QFont arial12 = DesignFont(QStringLiteral("Arial"), 12);
+    const QFont gothic = DesignFont(QStringLiteral("ＭＳ ゴシック"), 11.25);
+    lblPlatform = AddLabel("lblPlatform", QStringLiteral("For Microsoft Windows95"), arial15, 2460,
+                           3000, 3840, 360, false);
+    lblVersion =
+        AddLabel("lblVersion", QStringLiteral("Version"), arial12, 4200, 3360, 885, 285, true);
+    lblCopyright = AddLabel("lblCopyright", QStringLiteral("Copyright (C) Tavrolin 開発チーム"),
+                            gothic, 240, 3960, 3795, 225, true);
+    Label2 = AddLabel("Label2", QStringLiteral("連絡先: tavrolin@example.org"), gothic, 240, 4140,
+                      3525, 225, true);
+
+    OpeningTimer = new QTimer(this);
+    OpeningTimer->setObjectName(QStringLiteral("OpeningTimer"));
+    OpeningTimer->setInterval(kOpeningDelayMs);
+    OpeningTimer->setSingleShot(true);
+    connect(OpeningTimer, &QTimer::timeout, this, &frmSplash::OpeningTimer_Timer);
+}
+
+// An auto-sized label keeps its top-left corner and grows to fit its text.
+QLabel* frmSplash::AddLabel(const char* name, const QString& text, const QFont& font, int left,
+                            int top, int width, int height, bool autoSize)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setGeometry(Twips::ToPixels(left, top, width, height));
+    if (autoSize)
+        label->resize(label->sizeHint());
+    return label;
+}
+
+void frmSplash::Show()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = rect();
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+    show();
+}
+
+void frmSplash::Form_Load()
+{
+    lblVersion->setText(ProgramVersionLine());
+    lblVersion->resize(lblVersion->sizeHint());
+    OpeningTimer->start();
+}
+
+void frmSplash::OpeningTimer_Timer()
+{
+    if (m_module.MainFrame)
+        m_module.MainFrame->Show();
+    close();
+}

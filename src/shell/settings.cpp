@@ -1,0 +1,173 @@
+#include "shell/settings.h"
+
+#include "platform/settingsstore.h"
+#include "platform/twips.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <QLocale>
+
+namespace {
+
+// The system locale first, since that is how fractions are written; then the
+// C locale, so that a file written under another locale still reads.
+std::optional<double> ToNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (QLocale locale : {QLocale(), QLocale::c()}) {
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = locale.toDouble(trimmed, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+SettingError ErrorFor(const SettingsStore& store, const SettingKey& key, const QString& value)
+{
+    return SettingError{QString::fromLatin1(key.section), QString::fromLatin1(key.key), value,
+                        store.Location()};
+}
+
+} // namespace
+
+QString SettingError::Message() const
+{
+    return QStringLiteral("設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。\n"
+                          "ファイルを直すか削除してから起動し直してください。")
+        .arg(location, section, key, value);
+}
+
+QString SettingError::LogLine() const
+{
+    return QStringLiteral("tavrolin: invalid setting [%1] \"%2\" = \"%3\" in %4")
+        .arg(section, key, value, location);
+}
+
+std::optional<qint16> ToInteger16(const QString& text)
+{
+    const std::optional<double> number = ToNumber(text);
+    if (!number)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*number);
+    if (rounded < std::numeric_limits<qint16>::min() ||
+        rounded > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<float> ToSingle(const QString& text)
+{
+    const std::optional<double> number = ToNumber(text);
+    if (!number)
+        return std::nullopt;
+    // Values up to half a unit beyond the largest single still round to it.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    const double limit = kLargest + std::ldexp(1.0, 103);
+    const double magnitude = std::fabs(*number);
+    if (magnitude >= limit)
+        return std::nullopt;
+    if (magnitude > kLargest)
+        return static_cast<float>(std::copysign(kLargest, *number));
+    return static_cast<float>(*number);
+}
+
+QString FromSingle(float value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (value == 0.0f)
+        return QStringLiteral("0");
+    if (std::fabs(value) < 1e15f && value == std::trunc(value))
+        return locale.toString(static_cast<qlonglong>(value));
+    // The fewest significant digits that read back as the same single.
+    for (int digits = 1; digits < 9; ++digits) {
+        const QString text = locale.toString(static_cast<double>(value), 'g', digits);
+        if (ToSingle(text) == value)
+            return text;
+    }
+    return locale.toString(static_cast<double>(value), 'g', 9);
+}
+
+QString ReadSetting(const SettingsStore& store, const SettingKey& key)
+{
+    return store.GetSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key),
+                            QString::fromLatin1(key.defaultValue));
+}
+
+void WriteSetting(SettingsStore& store, const SettingKey& key, const QString& value)
+{
+    store.SaveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), value);
+}
+
+std::optional<qint16> ReadInteger16(const SettingsStore& store, const SettingKey& key,
+                                    SettingError* error)
+{
+    const QString text = ReadSetting(store, key);
+    const std::optional<qint16> value = ToInteger16(text);
+    if (!value && error)
+        *error = ErrorFor(store, key, text);
+    return value;
+}
+
+std::optional<float> ReadSingle(const SettingsStore& store, const SettingKey& key,
+                                SettingError* error)
+{
+    const QString text = ReadSetting(store, key);
+    const std::optional<float> value = ToSingle(text);
+    if (!value && error)
+        *error = ErrorFor(store, key, text);
+    return value;
+}
+
+std::optional<SettingError> LoadSettings(Module1& module)
+{
+    const SettingsStore& store = *module.services().settings;
+    SettingError error;
+    const QString startPage = ReadSetting(store, SettingKeys::StartPage);
+    const std::optional<qint16> maxForm = ReadInteger16(store, SettingKeys::MaxForm, &error);
+    if (!maxForm)
+        return error;
+    const std::optional<qint16> openPage = ReadInteger16(store, SettingKeys::OpenPage, &error);
+    if (!openPage)
+        return error;
+    module.StartPage = startPage;
+    module.MaxForm = *maxForm;
+    module.OpenPage = *openPage;
+    return std::nullopt;
+}
+
+namespace {
+void Flush(SettingsStore& store)
+{
+    if (!store.Flush())
+        std::fprintf(stderr, "tavrolin: could not write the settings to %s\n",
+                     qUtf8Printable(store.Location()));
+}
+} // namespace
+
+void WriteDefaultSettings(Module1& module)
+{
+    SettingsStore& store = *module.services().settings;
+    WriteSetting(store, SettingKeys::Version, QString::fromLatin1(kSettingsVersion));
+    WriteSetting(store, SettingKeys::StartPage, QStringLiteral(TAVROLIN_HOME_PAGE));
+    WriteSetting(store, SettingKeys::MaxForm, QStringLiteral("1"));
+    WriteSetting(store, SettingKeys::OpenPage, QStringLiteral("0"));
+    Flush(store);
+}
+
+void SaveFramePlacement(Module1& module, const MDIForm1& frame)
+{
+    SettingsStore& store = *module.services().settings;
+    WriteSetting(store, SettingKeys::FormTop, FromSingle(frame.Top()));
+    WriteSetting(store, SettingKeys::FormLeft, FromSingle(frame.Left()));
+    WriteSetting(store, SettingKeys::FormWidth, FromSingle(frame.Width()));
+    WriteSetting(store, SettingKeys::FormHeight, FromSingle(frame.Height()));
+    Flush(store);
+}

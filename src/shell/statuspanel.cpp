@@ -1,0 +1,76 @@
+#include "shell/statuspanel.h"
+
+#include "platform/twips.h"
+
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+// Assistive tools see each panel as a static text named by its content.
+QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("StatusPanel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+} // namespace
+
+StatusPanel::StatusPanel(int number, int widthTwips, int minimumWidthTwips, QWidget* parent)
+    : QWidget(parent), m_number(number), m_width(Twips::ToPixels(widthTwips)),
+      m_minimumWidth(Twips::ToPixels(minimumWidthTwips)), m_picture(new QLabel(this)),
+      m_text(new QLabel(this))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PanelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setObjectName(QStringLiteral("Panel%1").arg(number));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    m_picture->setObjectName(QStringLiteral("Picture"));
+    m_picture->hide();
+    m_text->setObjectName(QStringLiteral("Text"));
+    // A long status text is cut off instead of widening the panel.
+    m_text->setMinimumWidth(0);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(m_picture);
+    layout->addWidget(m_text, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleDescription(tr("Status bar panel %1").arg(number));
+    UpdateAccessibleName();
+}
+
+void StatusPanel::SetText(const QString& text)
+{
+    if (text == m_textValue)
+        return;
+    m_textValue = text;
+    m_text->setText(text);
+    UpdateAccessibleName();
+}
+
+void StatusPanel::SetPicture(const QPixmap& picture)
+{
+    m_pictureValue = picture;
+    m_picture->setPixmap(picture);
+    m_picture->setVisible(!picture.isNull());
+}
+
+QSize StatusPanel::sizeHint() const
+{
+    return QSize(m_width, QWidget::sizeHint().height());
+}
+
+QSize StatusPanel::minimumSizeHint() const
+{
+    return QSize(m_minimumWidth, QWidget::minimumSizeHint().height());
+}
+
+void StatusPanel::UpdateAccessibleName()
+{
+    // Screen readers announce the panel by its text; an empty panel by its number.
+    setAccessibleName(m_textValue.isEmpty() ? tr("Panel %1").arg(m_number) : m_textValue);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+// One panel of the frame's status bar: a picture and a text side by side,
+// at a designed width that the bar may shrink down to a minimum.
+class StatusPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StatusPanel(int number, int widthTwips, int minimumWidthTwips, QWidget* parent = nullptr);
+
+    QString Text() const { return m_textValue; }
+    void SetText(const QString& text);
+    QPixmap Picture() const { return m_pictureValue; }
+    void SetPicture(const QPixmap& picture);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    void UpdateAccessibleName();
+
+    int m_number = 0;
+    int m_width = 0;
+    int m_minimumWidth = 0;
+    QLabel* m_picture = nullptr;
+    QLabel* m_text = nullptr;
+    QString m_textValue;
+    QPixmap m_pictureValue;
+};

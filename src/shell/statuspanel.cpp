@@ -17,7 +17,7 @@ QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
 } // namespace
 
 StatusPanel::StatusPanel(int number, int widthTwips, int minimumWidthTwips, QWidget* parent)
-    : QWidget(parent), m_number(number), m_width(Twips::ToPixels(widthTwips)),
+    : QFrame(parent), m_number(number), m_width(Twips::ToPixels(widthTwips)),
       m_minimumWidth(Twips::ToPixels(minimumWidthTwips)), m_picture(new QLabel(this)),
       m_text(new QLabel(this))
 {
@@ -27,6 +27,7 @@ StatusPanel::StatusPanel(int number, int widthTwips, int minimumWidthTwips, QWid
     }();
     Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("Panel%1").arg(number));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
@@ -61,12 +62,12 @@ void StatusPanel::SetPicture(const QPixmap& picture)
 
 QSize StatusPanel::sizeHint() const
 {
-    return QSize(m_width, QWidget::sizeHint().height());
+    return QSize(m_width, QFrame::sizeHint().height());
 }
 
 QSize StatusPanel::minimumSizeHint() const
 {
-    return QSize(m_minimumWidth, QWidget::minimumSizeHint().height());
+    return QSize(m_minimumWidth, QFrame::minimumSizeHint().height());
 }
 
 void StatusPanel::UpdateAccessibleName()

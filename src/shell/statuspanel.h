@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QFrame>
 #include <QPixmap>
-#include <QWidget>
 
 class QLabel;
 
 // One panel of the frame's status bar: a picture and a text side by side,
 // at a designed width that the bar may shrink down to a minimum.
-class StatusPanel : public QWidget
+class StatusPanel : public QFrame
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "platform/messageboxes.h"
+#include "platform/openfiledialog.h"
 #include "platform/settingsstore.h"
 #include "shell/fontsubstitutions.h"
 #include "shell/module1.h"
@@ -27,9 +28,11 @@ int RunTavrolin(int argc, char* argv[])
 
     QSettingsStore settings;
     QtMessageBoxes messages;
+    QtOpenFileDialog fileDialog;
     Services services;
     services.settings = &settings;
     services.messages = &messages;
+    services.fileDialog = &fileDialog;
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     services.applicationDir = QCoreApplication::applicationDirPath();
 

@@ -1,0 +1,55 @@
+#include "shell/opendocuments.h"
+
+#include "favorites/folderlist.h"
+#include "favorites/frmurl.h"
+#include "platform/messageboxes.h"
+#include "platform/openfiledialog.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+
+#include <QDir>
+#include <QPointer>
+
+void OpenLocalFile(Module1& module)
+{
+    OpenFileDialog* dialog = module.services().fileDialog;
+    if (!dialog)
+        return;
+    dialog->CancelError = true;
+    dialog->Flags = OpenFileDialog::HideReadOnly;
+    dialog->Filter = QStringLiteral("HTMLファイル (*.htm)|*.htm|");
+    dialog->FilterIndex = 1;
+    // Cancel is reported as an error and ends this quietly.
+    if (!dialog->ShowOpen(module.MainFrame) || dialog->FileName.isEmpty())
+        return;
+    module.NextWindowUrl = dialog->FileName;
+    module.NewBrowserWindow();
+}
+
+void ShowFavorites(Module1& module)
+{
+    const QString favorites = frmURL::FavoritesFolder(module.WindowsDir);
+    QPointer<frmURL> dialog = new frmURL(module, module.MainFrame);
+    if (!dialog->Dir1->SetPath(favorites)) {
+        delete dialog;
+        // An earlier choice must not open a window now.
+        module.FavoriteChosen = false;
+        if (MessageBoxes* messages = module.services().messages)
+            messages->Show(module.MainFrame, QStringLiteral("Tavrolin"),
+                           QStringLiteral("お気に入りのフォルダが見つかりません。\n"
+                                          "インターネット ショートカット (*.url) "
+                                          "は次のフォルダから読み込みます:\n%1")
+                               .arg(QDir::toNativeSeparators(favorites)),
+                           MessageBoxes::Icon::Information);
+        return;
+    }
+    dialog->exec();
+    delete dialog;
+}
+
+void OpenFavorite(Module1& module)
+{
+    ShowFavorites(module);
+    if (module.FavoriteChosen)
+        module.NewBrowserWindow();
+}

@@ -1,0 +1,240 @@
+#include "browser/frmbrowser.h"
+#include "favorites/filelist.h"
+#include "favorites/folderlist.h"
+#include "favorites/frmurl.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "shell/opendocuments.h"
+#include "support/fakefiledialog.h"
+#include "support/recordingmessageboxes.h"
+
+#include <functional>
+#include <memory>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Acts on the favourites dialog once its modal loop runs, as the user would.
+// Should the act leave it open, it is closed so that the test cannot hang.
+void WhenFavoritesOpen(std::function<void(frmURL&)> act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        auto* dialog = qobject_cast<frmURL*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            qWarning("no modal favourites dialog");
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible()) {
+            qWarning("favourites dialog left open");
+            dialog->reject();
+        }
+    });
+}
+
+bool AnyFavoritesDialog()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* w) { return qobject_cast<frmURL*>(w) != nullptr; });
+}
+} // namespace
+
+class OpenDocumentsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression("favourites dialog"));
+        m_windowsDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_windowsDir->isValid());
+        m_favorites = m_windowsDir->filePath("Favorites");
+        QVERIFY(QDir().mkpath(m_favorites + "/News"));
+        QFile shortcut(m_favorites + "/Alpha.url");
+        QVERIFY(shortcut.open(QIODevice::WriteOnly));
+        shortcut.write("[InternetShortcut]\r\nURL=http://alpha.example/\r\n");
+        shortcut.close();
+
+        m_files = FakeFileDialog();
+        m_messages.messages.clear();
+        Services services;
+        services.fileDialog = &m_files;
+        services.messages = &m_messages;
+        m_module = std::make_unique<Module1>(services);
+        m_module->WindowsDir = m_windowsDir->path();
+        m_module->StartPage = "http://start.example/";
+        m_module->NextWindowUrl = "previous";
+        m_frame = std::make_unique<MDIForm1>(*m_module);
+        m_module->MainFrame = m_frame.get();
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        m_module.reset();
+        m_windowsDir.reset();
+    }
+
+    void openLocalFileOpensTheChosenPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("an HTML file") << "page.htm";
+        QTest::newRow("a typed name of a missing file") << "missing.htm";
+        QTest::newRow("a typed .html name") << "page.html";
+    }
+    void openLocalFileOpensTheChosenPath()
+    {
+        QFETCH(QString, name);
+        QFile(m_windowsDir->filePath("page.htm")).open(QIODevice::WriteOnly);
+        const QString path = m_windowsDir->filePath(name);
+        m_files.answers = {path};
+
+        OpenLocalFile(*m_module);
+
+        QCOMPARE(m_files.shown.size(), 1);
+        const FakeFileDialog::Shown& shown = m_files.shown.first();
+        QVERIFY(shown.cancelError);
+        QCOMPARE(shown.flags, 4);
+        QCOMPARE(shown.filter, QString("HTMLファイル (*.htm)|*.htm|"));
+        QCOMPARE(shown.filterIndex, 1);
+        QCOMPARE(m_module->NextWindowUrl, path);
+        QCOMPARE(Windows(), QStringList{path});
+    }
+
+    void cancelOpensNothing()
+    {
+        m_files.answers = {std::nullopt};
+        OpenLocalFile(*m_module);
+        QCOMPARE(m_files.shown.size(), 1);
+        QCOMPARE(m_module->NextWindowUrl, QString("previous"));
+        QVERIFY(Windows().isEmpty());
+        QVERIFY(m_messages.messages.isEmpty());
+    }
+
+    void openingTheSameFileTwiceOpensTwoWindows()
+    {
+        const QString path = m_windowsDir->filePath("page.htm");
+        m_files.answers = {path, path};
+        OpenLocalFile(*m_module);
+        OpenLocalFile(*m_module);
+        QCOMPARE(Windows(), (QStringList{path, path}));
+    }
+
+    void aChosenFavoriteOpensOneWindow()
+    {
+        WhenFavoritesOpen([](frmURL& dialog) {
+            dialog.File1->setCurrentRow(0);
+            QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+        });
+        OpenFavorite(*m_module);
+        QVERIFY(m_module->FavoriteChosen);
+        QCOMPARE(Windows(), QStringList{"http://alpha.example/"});
+        QVERIFY(!AnyFavoritesDialog());
+    }
+
+    void closingWithoutAChoiceOpensNone_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("閉じる") << false;
+        QTest::newRow("close box") << true;
+    }
+    void closingWithoutAChoiceOpensNone()
+    {
+        QFETCH(bool, closeBox);
+        m_module->FavoriteChosen = true;
+        WhenFavoritesOpen([closeBox](frmURL& dialog) {
+            dialog.File1->setCurrentRow(0);
+            if (closeBox)
+                dialog.close();
+            else
+                QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        });
+        OpenFavorite(*m_module);
+        QVERIFY(!m_module->FavoriteChosen);
+        QCOMPARE(m_module->NextWindowUrl, QString("previous"));
+        QVERIFY(Windows().isEmpty());
+        QVERIFY(!AnyFavoritesDialog());
+    }
+
+    void everyOpeningStartsAfresh()
+    {
+        WhenFavoritesOpen([](frmURL& dialog) {
+            dialog.Dir1->SetPath(dialog.Dir1->Path() + "/News");
+            dialog.Text1->setText("http://typed.example/");
+            dialog.Command1->click();
+        });
+        ShowFavorites(*m_module);
+
+        QString path, text;
+        bool openEnabled = true;
+        WhenFavoritesOpen([&](frmURL& dialog) {
+            path = dialog.File1->Path();
+            text = dialog.Text1->text();
+            openEnabled = dialog.Command2->isEnabled();
+            dialog.Command1->click();
+        });
+        ShowFavorites(*m_module);
+        QCOMPARE(path, m_favorites);
+        QVERIFY(text.isEmpty());
+        QVERIFY(!openEnabled);
+    }
+
+    void aMissingFavoritesFolderIsReported()
+    {
+        QVERIFY(QDir(m_favorites).removeRecursively());
+        // An earlier choice must not open a window now.
+        m_module->FavoriteChosen = true;
+
+        OpenFavorite(*m_module);
+
+        QCOMPARE(m_messages.messages.size(), 1);
+        const RecordingMessageBoxes::Message& message = m_messages.messages.first();
+        QCOMPARE(message.title, QString("Tavrolin"));
+        QVERIFY2(message.text.contains(QDir::toNativeSeparators(m_favorites)),
+                 qPrintable(message.text));
+        QVERIFY(!m_module->FavoriteChosen);
+        QVERIFY(Windows().isEmpty());
+        QVERIFY(!AnyFavoritesDialog());
+
+        // The program goes on: once the folder exists the dialog works.
+        QVERIFY(QDir().mkpath(m_favorites));
+        WhenFavoritesOpen([](frmURL& dialog) {
+            dialog.Text1->setText("http://typed.example/");
+            dialog.Command2->click();
+        });
+        OpenFavorite(*m_module);
+        QCOMPARE(Windows(), QStringList{"http://typed.example/"});
+        QCOMPARE(m_messages.messages.size(), 1);
+    }
+
+private:
+    // The address each document window was opened at, oldest first.
+    QStringList Windows() const
+    {
+        QStringList addresses;
+        const auto windows = m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        for (QMdiSubWindow* sub : windows) {
+            if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
+                addresses << form->cboAddress->currentText();
+        }
+        return addresses;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_windowsDir;
+    QString m_favorites;
+    FakeFileDialog m_files;
+    RecordingMessageBoxes m_messages;
+    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<MDIForm1> m_frame;
+};
+
+QTEST_MAIN(OpenDocumentsTest)
+#include "tst_opendocuments.moc"

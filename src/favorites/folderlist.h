@@ -26,6 +26,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Nothing collapses, so there are no branch marks to draw.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
     void Fill();

@@ -1,12 +1,12 @@
 #include "about/frmabout.h"
 
 #include "about/sysinfo.h"
-#include "about/versionline.h"
 #include "platform/centring.h"
 #include "platform/messageboxes.h"
 #include "platform/programlauncher.h"
 #include "platform/twips.h"
 #include "shell/module1.h"
+#include "shell/versionline.h"
 
 #include <QApplication>
 #include <QFile>

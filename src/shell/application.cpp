@@ -1,7 +1,9 @@
 #include "shell/application.h"
 
+#include "platform/machineregistry.h"
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
+#include "platform/programlauncher.h"
 #include "platform/settingsstore.h"
 #include "shell/fontsubstitutions.h"
 #include "shell/module1.h"
@@ -29,10 +31,14 @@ int RunTavrolin(int argc, char* argv[])
     QSettingsStore settings;
     QtMessageBoxes messages;
     QtOpenFileDialog fileDialog;
+    RegistryFile registry;
+    QtProgramLauncher launcher;
     Services services;
     services.settings = &settings;
     services.messages = &messages;
     services.fileDialog = &fileDialog;
+    services.registry = &registry;
+    services.launcher = &launcher;
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     services.applicationDir = QCoreApplication::applicationDirPath();
 

@@ -67,11 +67,7 @@ echo "checked ${#expected[@]} files, $pngs icon PNGs"
 desktop=$(find "$prefix/share/applications" -name '*.desktop')
 grep -qx 'Exec=tavrolin' "$desktop" || fail "the desktop entry does not start tavrolin"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-if [ "${TAVROLIN_NO_ICON:-}" = 1 ]; then
-    echo "NOTE: the build has no program icon yet"
-else
-    [ -n "$(find "$prefix/share/icons/hicolor" -name "$icon.*" 2>/dev/null)" ] ||
-        fail "the desktop entry's icon $icon is not installed"
-fi
+[ -n "$(find "$prefix/share/icons/hicolor" -name "$icon.*" 2>/dev/null)" ] ||
+    fail "the desktop entry's icon $icon is not installed"
 
 exit $status

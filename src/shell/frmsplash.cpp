@@ -31,6 +31,7 @@ frmSplash::frmSplash(Module1& module, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Tavrolin"));
+    setAccessibleName(QStringLiteral("Tavrolin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
 

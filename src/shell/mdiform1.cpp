@@ -7,6 +7,7 @@
 #include "shell/statuspanel.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -88,10 +89,18 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
 
     CreateStatusBar();
     CreateMenus();
+    // A stored placement is applied as it stands, even below the size the
+    // bars would ask for (500 x 400 twips when none is stored).
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::UpdateMenuBar);
 }
 
-MDIForm1::~MDIForm1() = default;
+MDIForm1::~MDIForm1()
+{
+    // QWidget's destructor hides the children, which activates other document
+    // windows; this frame must no longer answer by then.
+    m_mdiArea->disconnect(this);
+}
 
 void MDIForm1::CreateMenus()
 {
@@ -385,6 +394,12 @@ QSize MDIForm1::FrameExtra() const
 void MDIForm1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    CorrectForFrame();
+}
+
+void MDIForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
     CorrectForFrame();
 }
 

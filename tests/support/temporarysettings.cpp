@@ -26,11 +26,14 @@ QByteArray TemporarySettings::FileBytes() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QMap<QString, QString> TemporarySettings::FileEntries() const
+QMap<QString, QString> ReadIniEntries(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     QMap<QString, QString> entries;
     QString section;
-    for (const QByteArray& raw : FileBytes().split('\n')) {
+    for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty())
             continue;

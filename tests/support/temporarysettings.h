@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// The keys ("Section/Key") and values of a settings file, read with a parser
+// of its own rather than through the store.
+QMap<QString, QString> ReadIniEntries(const QString& path);
+
 // A settings file in a fresh temporary folder, and a store on it.
 class TemporarySettings
 {
@@ -18,9 +22,7 @@ public:
     // Replaces the file with `text` and reopens the store on it.
     void WriteFile(const QByteArray& text);
     QByteArray FileBytes() const;
-    // The file's keys ("Section/Key") and values, read with a parser of its
-    // own rather than through the store.
-    QMap<QString, QString> FileEntries() const;
+    QMap<QString, QString> FileEntries() const { return ReadIniEntries(m_path); }
     // Reopens the store, as a new run of the program would.
     void Reopen();
 

@@ -1,0 +1,100 @@
+#include "platform/twips.h"
+#include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "shell/versionline.h"
+#include "support/recordingmessageboxes.h"
+#include "support/temporarysettings.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+class SplashTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TemporarySettings>();
+        Services services;
+        services.settings = &m_settings->Store();
+        services.messages = &m_messages;
+        m_module = std::make_unique<Module1>(services);
+    }
+    void cleanup() { m_module.reset(); }
+
+    void versionLine_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("this build") << 1 << 0 << 1 << "Version 1.01";
+        QTest::newRow("no separator") << 1 << 2 << 15 << "Version 1.215";
+        QTest::newRow("no leading zeros") << 10 << 0 << 0 << "Version 10.00";
+    }
+    void versionLine()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, line);
+        QCOMPARE(VersionLine(major, minor, revision), line);
+    }
+
+    void controlsAtTheirDesignedPlaces()
+    {
+        QVERIFY(m_module->Main());
+        frmSplash* splash = m_module->Splash();
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(splash->size(), QSize(Twips::ToPixels(6630), Twips::ToPixels(4590)));
+        QCOMPARE(splash->minimumSize(), splash->maximumSize());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(splash->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(splash->geometry().center().y() - screen.center().y()) <= 1);
+
+        QCOMPARE(splash->Image1->geometry(), Twips::ToPixels(240, 180, 4605, 3105));
+        QCOMPARE(splash->Image1->pixmap().deviceIndependentSize(), QSizeF(307, 207));
+        QCOMPARE(splash->Shape1->geometry(), Twips::ToPixels(60, 60, 6495, 4455));
+        QCOMPARE(splash->lblPlatform->geometry(), Twips::ToPixels(2460, 3000, 3840, 360));
+        QCOMPARE(splash->lblPlatform->text(), QString("For Microsoft Windows95"));
+        QCOMPARE(splash->lblPlatform->font().pointSizeF(), 15.75);
+        QVERIFY(splash->lblPlatform->font().bold());
+
+        // Labels sized to their text keep their corner and show the whole text.
+        for (QLabel* label : {splash->lblVersion, splash->lblCopyright, splash->Label2})
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QCOMPARE(splash->lblVersion->pos(), Twips::ToPixels(4200, 3360, 0, 0).topLeft());
+        QCOMPARE(splash->lblCopyright->pos(), Twips::ToPixels(240, 3960, 0, 0).topLeft());
+        QCOMPARE(splash->Label2->pos(), Twips::ToPixels(240, 4140, 0, 0).topLeft());
+        QCOMPARE(splash->lblVersion->text(), QString("Version 1.01"));
+        QCOMPARE(splash->lblCopyright->font().family(), QString("ＭＳ ゴシック"));
+    }
+
+    void timerShowsTheFrameAndClosesTheSplash()
+    {
+        QVERIFY(m_module->Main());
+        QPointer<frmSplash> splash = m_module->Splash();
+        QVERIFY(splash->OpeningTimer->isActive());
+        QCOMPARE(splash->OpeningTimer->interval(), 3000);
+        QVERIFY(splash->OpeningTimer->isSingleShot());
+        QVERIFY(!m_module->MainFrame->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_module->MainFrame->isVisible(), 10000);
+        QTRY_VERIFY(splash.isNull());
+        QVERIFY(!m_module->Splash());
+    }
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+    RecordingMessageBoxes m_messages;
+    std::unique_ptr<Module1> m_module;
+};
+
+QTEST_MAIN(SplashTest)
+#include "tst_splash.moc"

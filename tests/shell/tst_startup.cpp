@@ -1,0 +1,111 @@
+// Runs the real program on the X display the test command provides, with an
+// empty configuration folder, and closes it from its File menu as a user would.
+#include "shell/settings.h"
+#include "support/temporarysettings.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList VisibleFrameWindows()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("^Tavrolin$")});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool Xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRunLeavesDefaultsAndPlacement()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X display of the test command");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool (tools/install-deps.sh)");
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("runtime"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+
+        // The splash comes first; the frame is the window that stays once it is gone.
+        QString splash;
+        QTRY_VERIFY_WITH_TIMEOUT(!(splash = VisibleFrameWindows().value(0)).isEmpty(), 30000);
+        QString frame;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QStringList windows = VisibleFrameWindows();
+                frame =
+                    windows.size() == 1 && windows.first() != splash ? windows.first() : QString();
+                return !frame.isEmpty();
+            }(),
+            30000);
+
+        QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame}));
+        // Alt+F opens the File menu, E is the exit item's access key. A key
+        // that arrives before the popup is up is lost, so try again.
+        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
+                     QStringLiteral("alt+f"), QStringLiteral("e")});
+            if (program.waitForFinished(3000))
+                break;
+            Xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+        }
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL("the program did not close from its File menu");
+        }
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        const QMap<QString, QString> entries =
+            ReadIniEntries(home.filePath(QStringLiteral("config/TAVROLIN/TAVROLIN.ini")));
+        QCOMPARE(entries.value("Config/Version"), QString("100"));
+        QCOMPARE(entries.value("Config/Start Page"), QString(TAVROLIN_HOME_PAGE));
+        QCOMPARE(entries.value("Config/Max Form"), QString("1"));
+        QCOMPARE(entries.value("Config/Open Page"), QString("0"));
+        for (const char* key : {"Status/Form Top", "Status/Form Left"})
+            QVERIFY2(ToSingle(entries.value(key)).has_value(), key);
+        for (const char* key : {"Status/Form Width", "Status/Form Height"})
+            QVERIFY2(ToSingle(entries.value(key)).value_or(0) > 0, key);
+        QCOMPARE(entries.size(), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -5,11 +5,10 @@
 #include "platform/messageboxes.h"
 #include "platform/programlauncher.h"
 #include "platform/twips.h"
+#include "shell/artwork.h"
 #include "shell/module1.h"
 #include "shell/versionline.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -18,35 +17,7 @@
 namespace {
 const QString kTitle = QStringLiteral("Tavrolin");
 const QString kUnavailable = QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません");
-const QString kIconResource = QStringLiteral(":/artwork/tavrolin.svg");
 const QString kTitleFont = QStringLiteral("ＭＳ Ｐゴシック");
-
-// A small globe, for a build without the program's artwork.
-QIcon DrawnIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(QColor(0, 128, 255));
-    p.drawEllipse(QRectF(2.5, 2.5, 27, 27));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(9.5, 2.5, 13, 27));
-    p.drawLine(QPointF(2.5, 16), QPointF(29.5, 16));
-    p.drawLine(QPointF(16, 2.5), QPointF(16, 29.5));
-    return QIcon(pixmap);
-}
-
-QIcon ProgramIcon()
-{
-    const QIcon windowIcon = QApplication::windowIcon();
-    if (!windowIcon.isNull())
-        return windowIcon;
-    if (QFile::exists(kIconResource))
-        return QIcon(kIconResource);
-    return DrawnIcon();
-}
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, double left, double top, double width,
                   double height)
@@ -66,7 +37,9 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
       m_registry(services.registry), m_launcher(services.launcher), m_messages(services.messages)
 {
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    setWindowIcon(ProgramIcon());
+    // A form's default font on the systems it was laid out for.
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setWindowIcon(Artwork::ProgramIcon());
     setFixedSize(Twips::ToPixels(5655), Twips::ToPixels(2295));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -82,7 +55,7 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
     QPalette iconPalette = picIcon->palette();
     iconPalette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     picIcon->setPalette(iconPalette);
-    picIcon->setPixmap(ProgramIcon().pixmap(32, 32));
+    picIcon->setPixmap(windowIcon().pixmap(32, 32));
     picIcon->setAccessibleName(kTitle);
 
     lblTitle = MakeLabel(QStringLiteral("Tavrolin 97"), this, 960, 180, 4455, 360);

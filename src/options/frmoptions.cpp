@@ -10,6 +10,7 @@
 #include "shell/module1.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -31,6 +32,8 @@ frmOptions::frmOptions(Module1& module, QWidget* parent)
       m_module(module)
 {
     setWindowTitle(QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    // A form's default font on the systems it was laid out for.
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(Twips::ToPixels(6150), Twips::ToPixels(3075));
 
     Frame1 = new QGroupBox(QStringLiteral("スタートページの設定"), this);
@@ -48,6 +51,9 @@ frmOptions::frmOptions(Module1& module, QWidget* parent)
     Check1[1] = new QCheckBox(QStringLiteral("起動時にスタートページを表示する"), this);
     Check1[1]->setGeometry(Twips::ToPixels(240, 1920, 3015, 255));
     for (QCheckBox* box : Check1) {
+        // Where the substituted font runs wider than the one the form was
+        // laid out with, the box grows to keep its caption whole.
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
         // Grayed is only ever the stored value; the user's clicks give clear
         // or ticked.
         connect(box, &QCheckBox::clicked, this, [box] { box->setTristate(false); });

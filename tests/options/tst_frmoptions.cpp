@@ -28,6 +28,14 @@ QList<QWidget*> TabSequence(QWidget* start)
     return sequence;
 }
 
+// At its designed place and height, wide enough for its whole caption.
+void ComparePlaced(QCheckBox* box, const QRect& designed)
+{
+    QCOMPARE(box->pos(), designed.topLeft());
+    QCOMPARE(box->height(), designed.height());
+    QCOMPARE(box->width(), std::max(designed.width(), box->sizeHint().width()));
+}
+
 QRect Designed(double left, double top, double width, double height)
 {
     return Twips::ToPixels(left, top, width, height);
@@ -90,9 +98,9 @@ private slots:
         QCOMPARE(dialog.Command1->text(), QStringLiteral("表示のページ"));
         QCOMPARE(dialog.Command1->geometry(), Designed(4440, 720, 1335, 375));
         QCOMPARE(dialog.Check1[0]->text(), QStringLiteral("起動時にフォームを最大表示する"));
-        QCOMPARE(dialog.Check1[0]->geometry(), Designed(240, 1560, 2895, 255));
+        ComparePlaced(dialog.Check1[0], Designed(240, 1560, 2895, 255));
         QCOMPARE(dialog.Check1[1]->text(), QStringLiteral("起動時にスタートページを表示する"));
-        QCOMPARE(dialog.Check1[1]->geometry(), Designed(240, 1920, 3015, 255));
+        ComparePlaced(dialog.Check1[1], Designed(240, 1920, 3015, 255));
         QCOMPARE(dialog.cmdOK->text(), QStringLiteral("OK"));
         QCOMPARE(dialog.cmdOK->geometry(), Designed(2460, 2520, 1095, 375));
         QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("ｷｬﾝｾﾙ"));

@@ -35,6 +35,19 @@ void DownloadManager::handle(QWebEngineDownloadRequest* download)
 {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
+    // The engine resumes a broken download by itself a few times and asks
+    // again each time: keep the place already chosen.
+    const auto running = m_running.find(download->id());
+    if (running != m_running.end()) {
+        if (running->request)
+            disconnect(running->request, nullptr, this, nullptr);
+        const QFileInfo target(running->path);
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
+        download->accept();
+        follow(download);
+        return;
+    }
     const QString suggested =
         QDir(download->downloadDirectory()).filePath(download->downloadFileName());
     const QString path = m_dialog.GetSaveFileName(WindowOf(download->page()), suggested);
@@ -46,50 +59,66 @@ void DownloadManager::handle(QWebEngineDownloadRequest* download)
     const QFileInfo target(path);
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
-    const bool existed = target.exists();
+    Running& entry = m_running[download->id()];
+    entry.path = target.absoluteFilePath();
+    entry.existed = target.exists();
+    entry.window = new DownloadProgress(entry.path, WindowOf(download->page()));
     download->accept();
-    follow(download, target.absoluteFilePath(), existed);
+    follow(download);
+    entry.window->show();
 }
 
-void DownloadManager::follow(QWebEngineDownloadRequest* download, const QString& path, bool existed)
+void DownloadManager::follow(QWebEngineDownloadRequest* download)
 {
-    const QString name = QFileInfo(path).fileName();
+    Running& entry = m_running[download->id()];
+    entry.request = download;
+    const QString name = QFileInfo(entry.path).fileName();
     auto progress = [this, download, name] {
         m_status(DownloadProgressText(name, download->receivedBytes(), download->totalBytes()));
     };
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
-            [this, download, path, existed] {
-                if (download->isFinished())
-                    ended(download, path, existed);
-            });
+    // An interrupted download is not "finished" to the engine (it may still
+    // resume it), so follow the state itself.
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, download] {
+        if (download->state() != QWebEngineDownloadRequest::DownloadInProgress)
+            ended(download);
+    });
+    if (entry.window)
+        entry.window->follow(download);
     progress();
-    auto* window = new DownloadProgress(download, path, WindowOf(download->page()));
-    window->show();
 }
 
-void DownloadManager::ended(QWebEngineDownloadRequest* download, const QString& path, bool existed)
+void DownloadManager::ended(QWebEngineDownloadRequest* download)
 {
-    const QString name = QFileInfo(path).fileName();
-    switch (download->state()) {
+    disconnect(download, nullptr, this, nullptr);
+    const QWebEngineDownloadRequest::DownloadState state = download->state();
+    const Running entry = m_running.take(download->id());
+    const QString name = QFileInfo(entry.path).fileName();
+    if (entry.window)
+        entry.window->close();
+    switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
-        m_status(DownloadDoneText(path));
+        m_status(DownloadDoneText(entry.path));
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
-        if (!existed)
-            QFile::remove(path);
+        if (!entry.existed)
+            QFile::remove(entry.path);
         m_status(DownloadCancelledText(name));
         break;
     default: {
-        if (!existed)
-            QFile::remove(path);
-        const QString text = DownloadFailedText(name, download->interruptReasonString());
+        // The engine has given up resuming it. Let it drop what it holds of
+        // the file, then make sure nothing of it is left.
+        const int reason = download->interruptReason();
+        download->cancel();
+        if (!entry.existed)
+            QFile::remove(entry.path);
+        const QString text = DownloadFailedText(name, DownloadFailureReason(reason));
         m_status(text);
         m_messages.Show(WindowOf(download->page()), QStringLiteral("Tavrolin"), text,
                         MessageBoxes::Icon::Warning);
         break;
     }
     }
-    emit downloadEnded(download);
+    emit downloadEnded(download, state);
 }

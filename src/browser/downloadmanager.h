@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
+class DownloadProgress;
 class MessageBoxes;
 class SaveFileDialog;
 class QWebEngineDownloadRequest;
@@ -26,14 +28,25 @@ public:
     void handle(QWebEngineDownloadRequest* download);
 
 signals:
-    // A download has ended, in any state.
-    void downloadEnded(QWebEngineDownloadRequest* download);
+    // A download has ended: completed, cancelled or interrupted.
+    void downloadEnded(QWebEngineDownloadRequest* download, int state);
 
 private:
-    void follow(QWebEngineDownloadRequest* download, const QString& path, bool existed);
-    void ended(QWebEngineDownloadRequest* download, const QString& path, bool existed);
+    struct Running
+    {
+        QString path;
+        // The file was there before: it is not ours to remove.
+        bool existed = false;
+        QPointer<DownloadProgress> window;
+        QPointer<QWebEngineDownloadRequest> request;
+    };
+
+    void follow(QWebEngineDownloadRequest* download);
+    void ended(QWebEngineDownloadRequest* download);
 
     SaveFileDialog& m_dialog;
     MessageBoxes& m_messages;
     StatusText m_status;
+    // By download id, which stays the same when the engine resumes.
+    QHash<quint32, Running> m_running;
 };

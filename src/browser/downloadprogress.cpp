@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 
-DownloadProgress::DownloadProgress(QWebEngineDownloadRequest* download, const QString& path,
-                                   QWidget* parent)
-    : QDialog(parent), m_download(download)
+DownloadProgress::DownloadProgress(const QString& path, QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ダウンロード - %1").arg(QFileInfo(path).fileName()));
@@ -27,13 +25,26 @@ DownloadProgress::DownloadProgress(QWebEngineDownloadRequest* download, const QS
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
 
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DownloadProgress::follow(QWebEngineDownloadRequest* download)
+{
+    if (m_download)
+        disconnect(m_download, nullptr, this, nullptr);
+    m_download = download;
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             &DownloadProgress::update);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
             &DownloadProgress::update);
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, &QDialog::close);
-    connect(download, &QObject::destroyed, this, &QDialog::close);
     update();
+}
+
+// Escape, the close box and Cancel all stop the download.
+void DownloadProgress::reject()
+{
+    if (m_download && m_download->state() == QWebEngineDownloadRequest::DownloadInProgress)
+        m_download->cancel();
+    QDialog::reject();
 }
 
 void DownloadProgress::update()
@@ -48,12 +59,4 @@ void DownloadProgress::update()
     barProgress->setRange(0, 1000);
     barProgress->setValue(
         int(std::clamp<qint64>(m_download->receivedBytes() * 1000 / total, 0, 1000)));
-}
-
-// Escape, the close box and Cancel all stop the download.
-void DownloadProgress::reject()
-{
-    if (m_download && !m_download->isFinished())
-        m_download->cancel();
-    QDialog::reject();
 }

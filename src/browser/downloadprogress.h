@@ -15,14 +15,17 @@ class DownloadProgress : public QDialog
     Q_OBJECT
 
 public:
-    DownloadProgress(QWebEngineDownloadRequest* download, const QString& path,
-                     QWidget* parent = nullptr);
+    DownloadProgress(const QString& path, QWidget* parent = nullptr);
+
+    // Follows `download` from now on; the engine hands over a new request
+    // object each time it resumes a download by itself.
+    void follow(QWebEngineDownloadRequest* download);
+
+    void reject() override;
 
     QLabel* lblFile = nullptr;
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-    void reject() override;
 
 private:
     void update();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QLocale>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
 
 QString SiteName(const QUrl& url)
 {
@@ -99,6 +100,46 @@ QString DownloadDoneText(const QString& path)
 QString DownloadCancelledText(const QString& fileName)
 {
     return QStringLiteral("ダウンロードを中止しました: %1").arg(fileName);
+}
+
+QString DownloadFailureReason(int reason)
+{
+    switch (reason) {
+    case QWebEngineDownloadRequest::NoReason:
+        return QString();
+    case QWebEngineDownloadRequest::FileAccessDenied:
+        return QStringLiteral("保存先に書き込めません");
+    case QWebEngineDownloadRequest::FileNoSpace:
+        return QStringLiteral("ディスクの空きが足りません");
+    case QWebEngineDownloadRequest::FileNameTooLong:
+        return QStringLiteral("ファイル名が長すぎます");
+    case QWebEngineDownloadRequest::FileTooLarge:
+        return QStringLiteral("ファイルが大きすぎます");
+    case QWebEngineDownloadRequest::NetworkTimeout:
+        return QStringLiteral("ネットワークの応答がありません");
+    case QWebEngineDownloadRequest::NetworkDisconnected:
+        return QStringLiteral("ネットワークから切断されました");
+    case QWebEngineDownloadRequest::ServerUnauthorized:
+    case QWebEngineDownloadRequest::ServerForbidden:
+        return QStringLiteral("サーバーに拒否されました");
+    case QWebEngineDownloadRequest::ServerCertProblem:
+        return QStringLiteral("サーバーの証明書に問題があります");
+    case QWebEngineDownloadRequest::ServerUnreachable:
+        return QStringLiteral("サーバーに接続できません");
+    case 38: // the body ended before its announced length
+        return QStringLiteral("データが途中で途切れました");
+    case QWebEngineDownloadRequest::UserCanceled:
+        return QStringLiteral("中止されました");
+    case 41: // the program was closed
+        return QStringLiteral("プログラムの終了で中断されました");
+    default:
+        break;
+    }
+    if (reason < QWebEngineDownloadRequest::NetworkFailed)
+        return QStringLiteral("ファイルに書き込めません");
+    if (reason < QWebEngineDownloadRequest::ServerFailed)
+        return QStringLiteral("ネットワークのエラー");
+    return QStringLiteral("サーバーのエラー");
 }
 
 QString DownloadFailedText(const QString& fileName, const QString& reason)

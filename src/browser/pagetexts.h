@@ -22,4 +22,7 @@ QString CrashPageTitle();
 QString DownloadProgressText(const QString& fileName, qint64 received, qint64 total);
 QString DownloadDoneText(const QString& path);
 QString DownloadCancelledText(const QString& fileName);
+// `reason` is the engine's interrupt reason; it may hold values that the
+// engine's enumeration does not name.
+QString DownloadFailureReason(int reason);
 QString DownloadFailedText(const QString& fileName, const QString& reason);

@@ -106,8 +106,14 @@ void HttpServer::respond(QTcpSocket* socket, const Response& response)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n\r\n";
     socket->write(head);
+    const QByteArray body = response.dropConnection && response.dropAfter > 0
+                                ? response.body.left(response.dropAfter)
+                                : response.body;
+    const bool drop = response.dropConnection;
     if (response.chunkSize <= 0) {
-        socket->write(response.body);
+        socket->write(body);
+        if (drop)
+            socket->disconnectFromHost();
         return;
     }
     // Trickle the body; stop quietly if the peer goes away.
@@ -115,17 +121,19 @@ void HttpServer::respond(QTcpSocket* socket, const Response& response)
     auto offset = std::make_shared<int>(0);
     auto* timer = new QTimer(socket);
     timer->setInterval(response.chunkDelayMs);
-    const QByteArray body = response.body;
     const int chunk = response.chunkSize;
-    connect(timer, &QTimer::timeout, socket, [guarded, offset, timer, body, chunk] {
+    connect(timer, &QTimer::timeout, socket, [guarded, offset, timer, body, chunk, drop] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
             timer->stop();
             return;
         }
         guarded->write(body.mid(*offset, chunk));
         *offset += chunk;
-        if (*offset >= body.size())
+        if (*offset >= body.size()) {
             timer->stop();
+            if (drop)
+                guarded->disconnectFromHost();
+        }
     });
     timer->start();
 }

@@ -38,6 +38,10 @@ public:
         // chunkDelayMs apart, after the headers.
         int chunkSize = 0;
         int chunkDelayMs = 0;
+        // Close the connection once the body (or the first dropAfter bytes
+        // of it, when above 0) has gone out: a server that fails midway.
+        bool dropConnection = false;
+        int dropAfter = 0;
 
         static Response html(const QByteArray& html);
     };

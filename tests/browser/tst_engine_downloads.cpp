@@ -1,0 +1,218 @@
+#include "browser/downloadmanager.h"
+#include "browser/downloadprogress.h"
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
+#include "browser/savefiledialog.h"
+#include "support/enginetest.h"
+#include "support/httpserver.h"
+#include "support/recordingmessageboxes.h"
+
+#include <algorithm>
+#include <memory>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+class FakeSaveDialog final : public SaveFileDialog
+{
+public:
+    QString GetSaveFileName(QWidget*, const QString& suggestedPath) override
+    {
+        offered.append(suggestedPath);
+        return answer;
+    }
+    QStringList offered;
+    QString answer; // empty: Cancel
+};
+
+QByteArray Payload(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char('a' + i % 26);
+    return data;
+}
+
+HttpServer::Response Attachment(const QByteArray& name, const QByteArray& body)
+{
+    HttpServer::Response r;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+    r.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                               QByteArray("attachment; filename=\"") + name + '"'));
+    r.body = body;
+    return r;
+}
+
+DownloadProgress* ProgressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<DownloadProgress*>(w); p && p->isVisible())
+            return p;
+    }
+    return nullptr;
+}
+} // namespace
+
+class tst_EngineDownloads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void savedWhereChosen();
+    void cancelInDialog();
+    void cancelMidway();
+    void failureReported();
+
+private:
+    // The state the download ended in, -1 when it did not end.
+    int waitForEnd();
+    QStringList filesIn(const QString& dir) const;
+
+    HttpServer m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    FakeSaveDialog m_dialog;
+    RecordingMessageBoxes m_messages;
+    QStringList m_status;
+    std::unique_ptr<EngineProfile> m_engine;
+    std::unique_ptr<DownloadManager> m_downloads;
+    std::unique_ptr<EnginePage> m_page;
+    std::unique_ptr<QSignalSpy> m_ended;
+};
+
+void tst_EngineDownloads::initTestCase()
+{
+    qRegisterMetaType<QWebEngineDownloadRequest*>();
+    QVERIFY(m_server.start());
+    m_server.route("/file", [](const HttpServer::Request&) {
+        return Attachment("report.bin", Payload(64 * 1024));
+    });
+    m_server.route("/slow", [](const HttpServer::Request&) {
+        auto r = Attachment("large.bin", Payload(4 * 1024 * 1024));
+        r.chunkSize = 16 * 1024;
+        r.chunkDelayMs = 20;
+        return r;
+    });
+    m_server.route("/broken", [](const HttpServer::Request&) {
+        auto r = Attachment("broken.bin", Payload(256 * 1024));
+        r.dropConnection = true;
+        r.dropAfter = 64 * 1024;
+        return r;
+    });
+    m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/downloads"));
+}
+
+void tst_EngineDownloads::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_dialog = FakeSaveDialog();
+    m_messages.messages.clear();
+    m_status.clear();
+    m_downloads = std::make_unique<DownloadManager>(
+        m_dialog, m_messages, [this](const QString& text) { m_status.append(text); });
+    m_engine->setDownloadManager(m_downloads.get());
+    m_page = std::make_unique<EnginePage>(*m_engine);
+    m_ended = std::make_unique<QSignalSpy>(m_downloads.get(), &DownloadManager::downloadEnded);
+}
+
+void tst_EngineDownloads::cleanup()
+{
+    m_ended.reset();
+    m_page.reset();
+    m_downloads.reset();
+    QTRY_VERIFY(!ProgressWindow());
+}
+
+int tst_EngineDownloads::waitForEnd()
+{
+    if (m_ended->isEmpty() && !m_ended->wait(30000))
+        return -1;
+    return m_ended->first().value(1).toInt();
+}
+
+QStringList tst_EngineDownloads::filesIn(const QString& dir) const
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void tst_EngineDownloads::savedWhereChosen()
+{
+    const QString target = m_folder->filePath(QStringLiteral("saved.bin"));
+    m_dialog.answer = target;
+    m_page->load(m_server.url(QStringLiteral("/file")));
+    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QCOMPARE(m_dialog.offered, QStringList{QDir(downloads).filePath(QStringLiteral("report.bin"))});
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), Payload(64 * 1024));
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("saved.bin")});
+    QVERIFY(filesIn(downloads).isEmpty());
+
+    QVERIFY(!m_status.isEmpty());
+    QVERIFY2(m_status.first().startsWith(QStringLiteral("ダウンロード中: saved.bin")),
+             qPrintable(m_status.first()));
+    QCOMPARE(m_status.last(), QStringLiteral("ダウンロードが完了しました: %1").arg(target));
+    QVERIFY(m_messages.messages.isEmpty());
+}
+
+void tst_EngineDownloads::cancelInDialog()
+{
+    m_page->load(m_server.url(QStringLiteral("/file")));
+    QTRY_COMPARE(m_dialog.offered.size(), 1);
+    QTRY_COMPARE(m_status, QStringList{QStringLiteral("ダウンロードを中止しました: report.bin")});
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(!ProgressWindow());
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(filesIn(downloads).isEmpty());
+    QVERIFY(filesIn(m_folder->path()).isEmpty());
+}
+
+void tst_EngineDownloads::cancelMidway()
+{
+    const QString target = m_folder->filePath(QStringLiteral("large.bin"));
+    m_dialog.answer = target;
+    m_page->load(m_server.url(QStringLiteral("/slow")));
+    QTRY_VERIFY(ProgressWindow());
+    DownloadProgress* window = ProgressWindow();
+    // Wait until part of the file is on disk, then press Cancel.
+    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(m_folder->path()).isEmpty(), 30000);
+    QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadCancelled));
+    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
+    QCOMPARE(m_status.last(), QStringLiteral("ダウンロードを中止しました: large.bin"));
+    QVERIFY(m_messages.messages.isEmpty());
+}
+
+void tst_EngineDownloads::failureReported()
+{
+    const QString target = m_folder->filePath(QStringLiteral("broken.bin"));
+    m_dialog.answer = target;
+    m_page->load(m_server.url(QStringLiteral("/broken")));
+    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadInterrupted));
+    // The engine retries a broken download by itself; the user is asked once.
+    QCOMPARE(m_dialog.offered.size(), 1);
+    const auto& seen = m_server.requests();
+    QVERIFY(std::count_if(seen.begin(), seen.end(),
+                          [](const HttpServer::Request& r) { return r.path == "/broken"; }) > 1);
+    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
+    QCOMPARE(m_messages.messages.size(), 1);
+    QVERIFY2(m_messages.messages.first().text.startsWith(QStringLiteral(
+                 "ダウンロードに失敗しました: broken.bin (データが途中で途切れました)")),
+             qPrintable(m_messages.messages.first().text));
+    QCOMPARE(m_messages.messages.first().icon, MessageBoxes::Icon::Warning);
+    QCOMPARE(m_status.last(), m_messages.messages.first().text);
+}
+
+TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloads)
+#include "tst_engine_downloads.moc"

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Installs the Debian 12 packages the build, the program and the tests need,
+# those that are missing only. Runs apt-get as root, or through sudo.
+set -euo pipefail
+
+packages=(
+    # Build
+    cmake ninja-build g++ clang-format
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev
+    # Run time: platform plugins, the engine's helper process, SVG, OpenGL
+    qt6-qpa-plugins libqt6webenginecore6-bin libqt6svg6 libgl1-mesa-dri libglx-mesa0
+    # Fonts the forms are designed with map onto these (Japanese Gothic, Arial)
+    fonts-noto-cjk fonts-ipafont-gothic fonts-liberation2
+    # Headless runs and tests: X server, screenshots, keyboard input
+    xvfb xauth x11-utils xdotool imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "install-deps: missing ${missing[*]}; run as root or install sudo" >&2
+    exit 1
+fi
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Installs what is missing, builds in Release with the tests and runs the whole
+# suite: unit tests on the offscreen platform, engine tests on an Xvfb display.
+# Usage: tools/test.sh [ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+source tools/common.sh
+
+step_build()
+{
+    configure_release -DTAVROLIN_BUILD_TESTS=ON
+    build
+}
+
+step_suite()
+{
+    # Each test sets its own platform (see tests/CMakeLists.txt); the engine
+    # tests need a display, which Xvfb gives them whether or not one exists.
+    xvfb-run -a -s "$xvfb_screen" \
+        ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
+}
+
+# Further steps (a sanitizer run, a benchmark build) join this list.
+step_build
+step_suite "$@"
+echo "test: all steps passed"

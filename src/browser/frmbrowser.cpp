@@ -1,37 +1,219 @@
 #include "browser/frmbrowser.h"
 
+#include "browser/addresslist.h"
+#include "browser/browserlayout.h"
+#include "browser/loadfeedback.h"
 #include "browser/webview.h"
+#include "platform/twips.h"
+#include "shell/mdiform1.h"
 #include "shell/module1.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+constexpr qint16 kEnter = 13;
+constexpr int kPanelStatus = 1;
+constexpr int kPanelProgress = 2;
+} // namespace
 
 frmBrowser::frmBrowser(Module1& module, QWidget* parent) : QWidget(parent), m_module(module)
 {
+    using namespace BrowserGeometry;
     picAddress = new QWidget(this);
+    picAddress->setObjectName(QStringLiteral("picAddress"));
+    picAddress->setGeometry(Twips::ToPixels(0, 0, kClientWidth, kStripHeight));
+
     lblAddress = new QLabel(tr("ｱﾄﾞﾚｽ(&A):"), picAddress);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    lblAddress->setGeometry(Twips::ToPixels(kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight));
+
     cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setGeometry(Twips::ToPixels(kBoxLeft, kBoxTop, kBoxWidth, kBoxHeight));
     cboAddress->setEditable(true);
+    // The list changes only after completed navigations, and the box holds
+    // exactly what was typed: no insertion on Enter, no completion.
+    cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    cboAddress->setCompleter(nullptr);
+    cboAddress->setDuplicatesEnabled(true);
+    cboAddress->installEventFilter(this);
+    cboAddress->lineEdit()->installEventFilter(this);
     lblAddress->setBuddy(cboAddress);
+    connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
+
     timTimer = new QTimer(this);
     timTimer->setInterval(100);
+    connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
+
     if (m_module.services().webViews)
         brwWebBrowser = m_module.services().webViews(this);
-    if (brwWebBrowser)
-        brwWebBrowser->widget()->setParent(this);
+    if (brwWebBrowser) {
+        QWidget* view = brwWebBrowser->widget();
+        view->setParent(this);
+        view->setObjectName(QStringLiteral("brwWebBrowser"));
+        view->setGeometry(Twips::ToPixels(kViewLeft, kViewTop, kViewWidth, kViewHeight));
+        connectWebView();
+    }
+    setTabOrder(cboAddress, brwWebBrowser ? brwWebBrowser->widget() : nullptr);
 }
 
 frmBrowser::~frmBrowser() = default;
 
+void frmBrowser::connectWebView()
+{
+    WebView* view = brwWebBrowser;
+    connect(view, &WebView::BeforeNavigate, this, &frmBrowser::enableTimer);
+    connect(view, &WebView::FrameBeforeNavigate, this, &frmBrowser::enableTimer);
+    connect(view, &WebView::DownloadBegin, this, &frmBrowser::enableTimer);
+    connect(view, &WebView::NavigateComplete, this, &frmBrowser::brwWebBrowser_NavigateComplete);
+    connect(view, &WebView::NewWindow, this, &frmBrowser::brwWebBrowser_NewWindow);
+    connect(view, &WebView::FrameNewWindow, this, &frmBrowser::brwWebBrowser_NewWindow);
+    connect(view, &WebView::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
+    connect(view, &WebView::ProgressChange, this, &frmBrowser::brwWebBrowser_ProgressChange);
+    connect(view, &WebView::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
+}
+
+QSize frmBrowser::sizeHint() const
+{
+    return QSize(Twips::ToPixels(BrowserGeometry::kClientWidth),
+                 Twips::ToPixels(BrowserGeometry::kClientHeight));
+}
+
 void frmBrowser::Form_Load()
 {
+    show();
+    Form_Resize();
     if (m_module.StartPage.isEmpty())
         return;
-    cboAddress->setEditText(m_module.NextWindowUrl);
-    cboAddress->addItem(m_module.NextWindowUrl);
+    const QString address = m_module.NextWindowUrl;
+    cboAddress->setEditText(address);
+    cboAddress->addItem(address);
     timTimer->start();
     if (brwWebBrowser)
-        brwWebBrowser->Navigate(m_module.NextWindowUrl);
+        brwWebBrowser->Navigate(address);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The address strip is aligned to the top edge and spans the width.
+    picAddress->resize(width(), picAddress->height());
+    Form_Resize();
+}
+
+void frmBrowser::Form_Resize()
+{
+    const BrowserLayout layout =
+        BrowserLayout::ForClientArea(Twips::FromPixels(width()), Twips::FromPixels(height()));
+    if (layout.addressWidth)
+        cboAddress->resize(Twips::ToPixels(*layout.addressWidth), cboAddress->height());
+    if (!brwWebBrowser)
+        return;
+    QWidget* view = brwWebBrowser->widget();
+    if (layout.viewWidth)
+        view->resize(Twips::ToPixels(*layout.viewWidth), view->height());
+    if (layout.viewHeight)
+        view->resize(view->width(), Twips::ToPixels(*layout.viewHeight));
+}
+
+bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter || !key->text().isEmpty()) {
+            qint16 code = enter ? kEnter : static_cast<qint16>(key->text().at(0).unicode());
+            cboAddress_KeyPress(code);
+            // The box's own Enter handling would select a matching entry
+            // and navigate a second time.
+            if (enter)
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmBrowser::cboAddress_Click()
+{
+    if (m_addressListUpdating)
+        return;
+    if (brwWebBrowser)
+        brwWebBrowser->Navigate(cboAddress->currentText());
+}
+
+void frmBrowser::cboAddress_KeyPress(qint16& KeyAscii)
+{
+    if (KeyAscii == kEnter)
+        cboAddress_Click();
+}
+
+void frmBrowser::brwWebBrowser_NavigateComplete(const QString& /*address*/)
+{
+    setWindowTitle(brwWebBrowser->LocationName());
+    QStringList entries;
+    for (int i = 0; i < cboAddress->count(); ++i)
+        entries.append(cboAddress->itemText(i));
+    const QStringList updated = AddressList::MoveToTop(entries, brwWebBrowser->LocationURL());
+
+    m_addressListUpdating = true;
+    cboAddress->clear();
+    cboAddress->addItems(updated);
+    // Selecting entry 0 sets the box text to the current address.
+    cboAddress->setCurrentIndex(0);
+    m_addressListUpdating = false;
+
+    if (MDIForm1* frame = m_module.MainFrame) {
+        frame->SetPanelText(kPanelStatus, QString());
+        frame->SetPanelText(kPanelProgress, QString());
+    }
+}
+
+void frmBrowser::brwWebBrowser_NewWindow(const QString& address, bool* processed)
+{
+    m_module.NextWindowUrl = address;
+    if (processed)
+        *processed = true;
+    m_module.NewBrowserWindow();
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete()
+{
+    setWindowTitle(brwWebBrowser->LocationName());
+}
+
+void frmBrowser::brwWebBrowser_ProgressChange(qint32 progress, qint32 /*progressMax*/)
+{
+    if (MDIForm1* frame = m_module.MainFrame)
+        frame->SetPanelText(kPanelProgress, LoadFeedback::ProgressSquares(progress));
+}
+
+void frmBrowser::brwWebBrowser_StatusTextChange(const QString& text)
+{
+    if (MDIForm1* frame = m_module.MainFrame)
+        frame->SetPanelText(kPanelStatus, text);
+}
+
+void frmBrowser::enableTimer()
+{
+    if (!timTimer->isActive())
+        timTimer->start();
+}
+
+void frmBrowser::timTimer_Timer()
+{
+    MDIForm1* frame = m_module.MainFrame;
+    const QList<QPixmap> pictures = frame ? frame->ImageList1() : QList<QPixmap>();
+    if (!brwWebBrowser || !brwWebBrowser->Busy()) {
+        timTimer->stop();
+        if (frame)
+            frame->SetPanelPicture(kPanelProgress, pictures.value(0));
+        return;
+    }
+    m_module.BusyFrame = LoadFeedback::NextBusyFrame(m_module.BusyFrame);
+    if (frame)
+        frame->SetPanelPicture(kPanelProgress, pictures.value(m_module.BusyFrame - 1));
 }

@@ -20,9 +20,25 @@ public:
     ~frmBrowser() override;
 
     void Form_Load();
+    void Form_Resize();
     // The window's own menus; the frame shows them in place of its own
     // while this window is active.
     const QList<QMenu*>& Menus() const { return m_menus; }
+
+    // Event procedures, by their designed names.
+    void cboAddress_Click();
+    void cboAddress_KeyPress(qint16& KeyAscii);
+    void brwWebBrowser_NavigateComplete(const QString& address);
+    void brwWebBrowser_NewWindow(const QString& address, bool* processed);
+    void brwWebBrowser_DownloadComplete();
+    void brwWebBrowser_ProgressChange(qint32 progress, qint32 progressMax);
+    void brwWebBrowser_StatusTextChange(const QString& text);
+    void timTimer_Timer();
+
+    // True only while the address list is rearranged after a navigation.
+    bool AddressListUpdating() const { return m_addressListUpdating; }
+
+    QSize sizeHint() const override;
 
     // Controls, by their designed names; other windows reach them by name.
     QWidget* picAddress = nullptr;
@@ -31,7 +47,15 @@ public:
     WebView* brwWebBrowser = nullptr;
     QTimer* timTimer = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void connectWebView();
+    void enableTimer();
+
     Module1& m_module;
     QList<QMenu*> m_menus;
+    bool m_addressListUpdating = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "browser/enginewebview.h"
+#include "browser/engineprofile.h"
 #include "platform/machineregistry.h"
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
@@ -39,6 +41,11 @@ int RunTavrolin(int argc, char* argv[])
     services.fileDialog = &fileDialog;
     services.registry = &registry;
     services.launcher = &launcher;
+    // The profile must outlive every page, so it lives longer than Module1.
+    EngineProfile engineProfile;
+    services.webViews = [&engineProfile](QObject* owner) {
+        return new EngineWebView(engineProfile, owner);
+    };
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     services.applicationDir = QCoreApplication::applicationDirPath();
 

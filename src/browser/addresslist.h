@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace AddressList {
+
+// The list's index is a 16-bit signed number.
+constexpr int kMaxEntries = 32767;
+
+// Index of the first entry equal to `address`, compared exactly (case and
+// every character), or -1.
+int FindExact(const QStringList& entries, const QString& address);
+
+// The list after a completed navigation to `address`: its equal entry
+// removed and `address` put first. A full list drops its oldest entry.
+QStringList MoveToTop(QStringList entries, const QString& address);
+
+} // namespace AddressList

@@ -1,0 +1,87 @@
+#include "support/fakewebview.h"
+
+#include <QWidget>
+
+FakeWebView::FakeWebView(QObject* parent) : WebView(parent), m_widget(new QWidget) {}
+
+FakeWebView::~FakeWebView()
+{
+    delete m_widget.data();
+}
+
+QWidget* FakeWebView::widget()
+{
+    return m_widget;
+}
+
+void FakeWebView::Navigate(const QString& address)
+{
+    calls.append(QStringLiteral("Navigate:") + address);
+    navigations.append(address);
+}
+
+void FakeWebView::GoBack()
+{
+    calls.append(QStringLiteral("GoBack"));
+}
+
+void FakeWebView::GoForward()
+{
+    calls.append(QStringLiteral("GoForward"));
+}
+
+void FakeWebView::GoHome()
+{
+    calls.append(QStringLiteral("GoHome"));
+}
+
+void FakeWebView::GoSearch()
+{
+    calls.append(QStringLiteral("GoSearch"));
+}
+
+void FakeWebView::Refresh()
+{
+    calls.append(QStringLiteral("Refresh"));
+}
+
+void FakeWebView::Stop()
+{
+    calls.append(QStringLiteral("Stop"));
+}
+
+void FakeWebView::SetSelText(const QString& text)
+{
+    calls.append(QStringLiteral("SetSelText:") + text);
+    m_selText = text;
+}
+
+void FakeWebView::completeNavigation(const QString& url, const QString& title)
+{
+    m_url = url;
+    m_title = title;
+    emit NavigateComplete(url);
+}
+
+bool FakeWebView::requestNewWindow(const QString& url)
+{
+    bool processed = false;
+    emit NewWindow(url, &processed);
+    return processed;
+}
+
+bool FakeWebView::requestFrameNewWindow(const QString& url)
+{
+    bool processed = false;
+    emit FrameNewWindow(url, &processed);
+    return processed;
+}
+
+std::function<WebView*(QObject*)> FakeWebViews::factory()
+{
+    return [this](QObject* owner) {
+        auto* view = new FakeWebView(owner);
+        made.append(view);
+        return view;
+    };
+}

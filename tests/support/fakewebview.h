@@ -1,0 +1,70 @@
+#pragma once
+
+#include "browser/webview.h"
+
+#include <functional>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+// A scripted web view: records every operation, lets the test set what the
+// engine would report and raise each event.
+class FakeWebView : public WebView
+{
+    Q_OBJECT
+
+public:
+    explicit FakeWebView(QObject* parent = nullptr);
+    ~FakeWebView() override;
+
+    QWidget* widget() override;
+
+    void Navigate(const QString& address) override;
+    void GoBack() override;
+    void GoForward() override;
+    void GoHome() override;
+    void GoSearch() override;
+    void Refresh() override;
+    void Stop() override;
+
+    QString LocationName() const override { return m_title; }
+    QString LocationURL() const override { return m_url; }
+    bool Busy() const override { return m_busy; }
+    QString SelText() const override { return m_selText; }
+    void SetSelText(const QString& text) override;
+
+    // What the engine would report.
+    void setTitle(const QString& title) { m_title = title; }
+    void setUrl(const QString& url) { m_url = url; }
+    void setBusy(bool busy) { m_busy = busy; }
+    void setSelectedText(const QString& text) { m_selText = text; }
+
+    // Sets title and address and raises NavigateComplete with the address.
+    void completeNavigation(const QString& url, const QString& title);
+    // Raises NewWindow and gives back the processed flag the handler left.
+    bool requestNewWindow(const QString& url);
+    bool requestFrameNewWindow(const QString& url);
+
+    // Every operation called, in order: "Navigate:<address>", "GoBack", ...
+    QStringList calls;
+    // The addresses handed to Navigate, in order.
+    QStringList navigations;
+
+private:
+    QPointer<QWidget> m_widget;
+    QString m_title;
+    QString m_url;
+    QString m_selText;
+    bool m_busy = false;
+};
+
+// Makes fake web views for the document windows and keeps them in the
+// order they were made.
+class FakeWebViews
+{
+public:
+    std::function<WebView*(QObject*)> factory();
+    QList<QPointer<FakeWebView>> made;
+};

@@ -36,8 +36,15 @@ QUrl EngineWebView::AddressFromText(const QString& text)
     // a guess at a web address would mangle.
     if (QFileInfo(trimmed).isAbsolute() && !trimmed.contains(QLatin1String("://")))
         return QUrl::fromLocalFile(trimmed);
-    const QUrl url = QUrl::fromUserInput(trimmed);
-    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+    // Text with a scheme is taken as it stands; guessing would turn a broken
+    // address into a different one.
+    const QUrl direct(trimmed);
+    if (!direct.scheme().isEmpty() && trimmed.contains(QLatin1String("://"))) {
+        const bool needsHost = direct.scheme() != QLatin1String("file");
+        return direct.isValid() && !(needsHost && direct.host().isEmpty()) ? direct : QUrl();
+    }
+    const QUrl guessed = QUrl::fromUserInput(trimmed);
+    return guessed.isValid() ? guessed : QUrl();
 }
 
 EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)

@@ -1,0 +1,301 @@
+#include "browser/engineprofile.h"
+#include "browser/enginewebview.h"
+#include "enginepagehelpers.h"
+#include "enginetestmain.h"
+#include "support/httpserver.h"
+
+#include <memory>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebEngineView>
+
+using namespace EnginePageHelpers;
+
+namespace {
+constexpr int kLoadTimeout = 30000;
+
+HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
+{
+    return HttpServer::Response::html("<html><head><title>" + title + "</title></head><body>" +
+                                      body + "</body></html>");
+}
+} // namespace
+
+class EngineWebViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        writeFile(QStringLiteral("a b.htm"), "<title>Local File</title><p>local</p>");
+        writeFile(QStringLiteral("x#1.htm"), "<title>Hash Name</title>");
+
+        m_server.route("/page", [](const HttpServer::Request& r) {
+            return Page("Loopback Page", "<p>" + r.query + "</p>");
+        });
+        m_server.route("/frames", [](const HttpServer::Request&) {
+            return Page("Framed", "<iframe src='/inner'></iframe><iframe src='/inner'></iframe>");
+        });
+        m_server.route("/inner", [](const HttpServer::Request&) { return Page("Inner"); });
+        m_server.route("/slow", [](const HttpServer::Request&) {
+            HttpServer::Response r = Page("Slow Page", QByteArray(4000, 'x'));
+            r.chunkSize = 250;
+            r.chunkDelayMs = 100;
+            return r;
+        });
+        m_server.route("/links", [](const HttpServer::Request&) {
+            return Page("Links",
+                        "<a id='blank' target='_blank' href='/page?from=blank'"
+                        " style='display:block;height:40px'>new window</a>"
+                        "<button id='open' style='height:40px'"
+                        " onclick=\"window.open('/page?from=script', 'w', 'width=300')\">open"
+                        "</button>");
+        });
+        m_server.route("/edit", [](const HttpServer::Request&) {
+            return Page("Edit", "<input id='box' value='hello world'>");
+        });
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        m_view = std::make_unique<EngineWebView>(m_profile);
+        m_view->widget()->resize(800, 600);
+    }
+
+    void cleanup() { m_view.reset(); }
+
+    void loadsEveryFormOfAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url");
+        const QString file = m_files.filePath(QStringLiteral("a b.htm"));
+        const QString page = m_server.url(QStringLiteral("/page")).toString();
+        QTest::newRow("http address") << page << "Loopback Page" << page;
+        QTest::newRow("file: address") << QUrl::fromLocalFile(file).toString() << "Local File"
+                                       << QUrl::fromLocalFile(file).toString();
+        QTest::newRow("plain path with a blank")
+            << file << "Local File" << QUrl::fromLocalFile(file).toString();
+        QTest::newRow("plain path with a hash")
+            << m_files.filePath(QStringLiteral("x#1.htm")) << "Hash Name"
+            << QUrl::fromLocalFile(m_files.filePath(QStringLiteral("x#1.htm"))).toString();
+        QTest::newRow("address without scheme")
+            << QStringLiteral("127.0.0.1:%1/page").arg(m_server.port()) << "Loopback Page" << page;
+    }
+    void loadsEveryFormOfAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QString, url);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        QSignalSpy before(m_view.get(), &WebView::BeforeNavigate);
+        m_view->Navigate(text);
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(m_view->LocationName(), title);
+        QCOMPARE(m_view->LocationURL(), url);
+        QCOMPARE(complete.at(0).at(0).toString(), url);
+        QVERIFY(!m_view->Busy());
+        QVERIFY(before.count() >= 1);
+    }
+
+    void emptyOrMalformedTextLoadsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("broken host") << QStringLiteral("http://[::1");
+        QTest::newRow("bad port") << QStringLiteral("http://127.0.0.1:99999999/");
+        QTest::newRow("scheme only") << QStringLiteral("http://");
+    }
+    void emptyOrMalformedTextLoadsNothing()
+    {
+        QFETCH(QString, text);
+        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QSignalSpy status(m_view.get(), &WebView::StatusTextChange);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->Navigate(text);
+        QCOMPARE(status.count(), 1);
+        QVERIFY(!m_view->Busy());
+        // The view still works, and nothing else was completed on the way.
+        QVERIFY(load(m_server.url(QStringLiteral("/page?after")).toString()));
+        QCOMPARE(complete.count(), 1);
+    }
+
+    void framesCompleteNoNavigationOfTheirOwn()
+    {
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        QSignalSpy frames(m_view.get(), &WebView::FrameBeforeNavigate);
+        QVERIFY(load(m_server.url(QStringLiteral("/frames")).toString()));
+        QCOMPARE(m_view->LocationName(), QStringLiteral("Framed"));
+        QCOMPARE(frames.count(), 2);
+        // A second top-level load shows any late or doubled event.
+        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QCOMPARE(complete.count(), 2);
+    }
+
+    void failedLoadCompletesOnce()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        QVERIFY(load(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
+        QVERIFY(!m_view->Busy());
+        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QCOMPARE(complete.count(), 2);
+    }
+
+    void slowPageIsBusyUntilItEnds()
+    {
+        QSignalSpy begin(m_view.get(), &WebView::DownloadBegin);
+        QSignalSpy progress(m_view.get(), &WebView::ProgressChange);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        QSignalSpy done(m_view.get(), &WebView::DownloadComplete);
+        m_view->Navigate(m_server.url(QStringLiteral("/slow")).toString());
+        QVERIFY(begin.wait(kLoadTimeout));
+        QVERIFY(m_view->Busy());
+        QVERIFY(progress.wait(kLoadTimeout));
+        QVERIFY(m_view->Busy());
+        QVERIFY(complete.isEmpty());
+        QVERIFY(complete.wait(kLoadTimeout));
+        QVERIFY(!m_view->Busy());
+        QCOMPARE(m_view->LocationName(), QStringLiteral("Slow Page"));
+        QTRY_COMPARE(done.count(), 1);
+        for (const QList<QVariant>& args : progress)
+            QCOMPARE(args.at(1).toInt(), 100);
+    }
+
+    void stopEndsTheLoad()
+    {
+        QSignalSpy begin(m_view.get(), &WebView::DownloadBegin);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->Navigate(m_server.url(QStringLiteral("/slow")).toString());
+        QVERIFY(begin.wait(kLoadTimeout));
+        m_view->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->Busy(), kLoadTimeout);
+        QCOMPARE(complete.count(), 1);
+    }
+
+    void historyHomeAndSearch()
+    {
+        const QString a = m_server.url(QStringLiteral("/page?a")).toString();
+        const QString b = m_server.url(QStringLiteral("/page?b")).toString();
+        QVERIFY(load(a));
+        QVERIFY(load(b));
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->GoBack();
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(m_view->LocationURL(), a);
+        m_view->GoForward();
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(m_view->LocationURL(), b);
+
+        const int requests = m_server.requests().size();
+        m_view->Refresh();
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(m_server.requests().size(), requests + 1);
+
+        m_view->GoHome();
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(QUrl(m_view->LocationURL()), EngineWebView::HomePage());
+        QVERIFY(load(a));
+        m_view->GoSearch();
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(QUrl(m_view->LocationURL()), EngineWebView::SearchPage());
+    }
+
+    void newWindowRequestsCarryTheAddress_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("link with a target") << "click #blank"
+                                            << "/page?from=blank";
+        QTest::newRow("window.open from a click") << "click #open"
+                                                  << "/page?from=script";
+        QTest::newRow("window.open from a script") << "script"
+                                                   << "/page?from=script";
+    }
+    void newWindowRequestsCarryTheAddress()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, address);
+        const QString links = m_server.url(QStringLiteral("/links")).toString();
+        QVERIFY(load(links));
+        QWebEngineView* view = m_view->view();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+
+        QStringList requested;
+        connect(m_view.get(), &WebView::NewWindow, this,
+                [&requested](const QString& url, bool* processed) {
+                    requested.append(url);
+                    *processed = true;
+                });
+        if (how == QLatin1String("script"))
+            m_view->page()->runJavaScript(
+                QStringLiteral("document.getElementById('open').click()"));
+        else
+            clickElement(view, how.mid(6));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, kLoadTimeout);
+        QCOMPARE(requested.at(0), m_server.url(address).toString());
+        // The page stays where it was.
+        QCOMPARE(evaluate(m_view->page(), QStringLiteral("location.href")).toString(), links);
+        QCOMPARE(m_view->LocationURL(), links);
+        QCOMPARE(requested.size(), 1);
+    }
+
+    void hoveredLinkIsTheStatusText()
+    {
+        QVERIFY(load(m_server.url(QStringLiteral("/links")).toString()));
+        QWebEngineView* view = m_view->view();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QSignalSpy status(m_view.get(), &WebView::StatusTextChange);
+        const QPoint at = elementCenter(m_view->page(), QStringLiteral("#blank"));
+        QTest::mouseMove(view->focusProxy(), at);
+        QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), kLoadTimeout);
+        QCOMPARE(status.last().at(0).toString(),
+                 m_server.url(QStringLiteral("/page?from=blank")).toString());
+    }
+
+    void selectedTextCanBeReadAndRemoved()
+    {
+        QVERIFY(load(m_server.url(QStringLiteral("/edit")).toString()));
+        QWebEnginePage* page = m_view->page();
+        evaluate(page, QStringLiteral("const b=document.getElementById('box');"
+                                      "b.focus(); b.setSelectionRange(0, 5); true"));
+        QTRY_COMPARE(m_view->SelText(), QStringLiteral("hello"));
+        m_view->SetSelText(QString());
+        QTRY_COMPARE(
+            evaluate(page, QStringLiteral("document.getElementById('box').value")).toString(),
+            QStringLiteral(" world"));
+        QTRY_COMPARE(m_view->SelText(), QString());
+    }
+
+private:
+    bool load(const QString& text)
+    {
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->Navigate(text);
+        return complete.wait(kLoadTimeout);
+    }
+
+    void writeFile(const QString& name, const QByteArray& html)
+    {
+        QFile f(m_files.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(html);
+    }
+
+    QTemporaryDir m_files;
+    HttpServer m_server;
+    EngineProfile m_profile;
+    std::unique_ptr<EngineWebView> m_view;
+};
+
+TAVROLIN_ENGINE_TEST_MAIN(EngineWebViewTest)
+#include "tst_enginewebview.moc"

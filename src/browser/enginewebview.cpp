@@ -51,7 +51,7 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     : WebView(parent), m_view(new QWebEngineView)
 {
     // The view owns its page; the profile outlives both.
-    m_page = new EnginePage(profile.profile(), m_view);
+    m_page = new EnginePage(profile, m_view);
     m_view->setPage(m_page);
     connectPage();
 }

@@ -194,10 +194,10 @@ private slots:
         QVERIFY(complete.wait(kLoadTimeout));
         QCOMPARE(m_view->LocationURL(), b);
 
-        const int requests = m_server.requests().size();
+        const int requests = pageRequests();
         m_view->Refresh();
         QVERIFY(complete.wait(kLoadTimeout));
-        QCOMPARE(m_server.requests().size(), requests + 1);
+        QCOMPARE(pageRequests(), requests + 1);
 
         m_view->GoHome();
         QVERIFY(complete.wait(kLoadTimeout));
@@ -216,8 +216,6 @@ private slots:
                                             << "/page?from=blank";
         QTest::newRow("window.open from a click") << "click #open"
                                                   << "/page?from=script";
-        QTest::newRow("window.open from a script") << "script"
-                                                   << "/page?from=script";
     }
     void newWindowRequestsCarryTheAddress()
     {
@@ -235,17 +233,23 @@ private slots:
                     requested.append(url);
                     *processed = true;
                 });
-        if (how == QLatin1String("script"))
-            m_view->page()->runJavaScript(
-                QStringLiteral("document.getElementById('open').click()"));
-        else
-            clickElement(view, how.mid(6));
+        clickElement(view, how.mid(6));
         QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, kLoadTimeout);
         QCOMPARE(requested.at(0), m_server.url(address).toString());
         // The page stays where it was.
         QCOMPARE(evaluate(m_view->page(), QStringLiteral("location.href")).toString(), links);
         QCOMPARE(m_view->LocationURL(), links);
         QCOMPARE(requested.size(), 1);
+    }
+
+    void popUpWithoutAClickIsBlocked()
+    {
+        QVERIFY(load(m_server.url(QStringLiteral("/links")).toString()));
+        QSignalSpy requests(m_view.get(), &WebView::NewWindow);
+        const QVariant blocked =
+            evaluate(m_view->page(), QStringLiteral("window.open('/page?from=script') === null"));
+        QCOMPARE(blocked, QVariant(true));
+        QCOMPARE(requests.count(), 0);
     }
 
     void hoveredLinkIsTheStatusText()
@@ -282,6 +286,12 @@ private:
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         m_view->Navigate(text);
         return complete.wait(kLoadTimeout);
+    }
+
+    int pageRequests() const
+    {
+        return std::count_if(m_server.requests().cbegin(), m_server.requests().cend(),
+                             [](const HttpServer::Request& r) { return r.path == "/page"; });
     }
 
     void writeFile(const QString& name, const QByteArray& html)

@@ -2,9 +2,12 @@
 
 #include "browser/frmbrowser.h"
 #include "platform/twips.h"
+#include "shell/arrange.h"
 #include "shell/artwork.h"
+#include "shell/framecommands.h"
 #include "shell/module1.h"
 #include "shell/statuspanel.h"
+#include "shell/toolbar.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -89,6 +92,8 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
 
     CreateStatusBar();
     CreateMenus();
+    m_commands = new FrameCommands(module, *this);
+    m_toolBarCommands = new FrameToolBar(module, *this, *m_commands);
     // A stored placement is applied as it stands, even below the size the
     // bars would ask for (500 x 400 twips when none is stored).
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -213,69 +218,7 @@ frmBrowser* MDIForm1::ActiveForm() const
 
 void MDIForm1::Arrange(int arrangement)
 {
-    switch (arrangement) {
-    case 0:
-        m_mdiArea->cascadeSubWindows();
-        break;
-    case 1:
-        TileSubWindows(Qt::Vertical);
-        break;
-    case 2:
-        TileSubWindows(Qt::Horizontal);
-        break;
-    case 3:
-        ArrangeIcons();
-        break;
-    default:
-        break;
-    }
-}
-
-// Vertical: windows one above another, each the full width; Horizontal: side by side.
-void MDIForm1::TileSubWindows(Qt::Orientation orientation)
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
-    }
-    if (windows.isEmpty())
-        return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int count = windows.size();
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* sub = windows[i];
-        if (sub->isMaximized())
-            sub->showNormal();
-        QRect cell;
-        if (orientation == Qt::Vertical) {
-            const int top = area.height() * i / count;
-            cell = QRect(0, top, area.width(), area.height() * (i + 1) / count - top);
-        } else {
-            const int left = area.width() * i / count;
-            cell = QRect(left, 0, area.width() * (i + 1) / count - left, area.height());
-        }
-        sub->setGeometry(cell);
-    }
-}
-
-// Minimised windows in a row along the bottom edge, left to right.
-void MDIForm1::ArrangeIcons()
-{
-    const QRect area = m_mdiArea->viewport()->rect();
-    int x = 0;
-    int y = area.bottom() + 1;
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized())
-            continue;
-        const QSize size = sub->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            y -= size.height();
-        }
-        sub->move(x, y - size.height());
-        x += size.width();
-    }
+    Arrangement::Apply(*m_mdiArea, arrangement);
 }
 
 void MDIForm1::AddDocumentWindow(frmBrowser* form)

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+class FrameCommands;
+class FrameToolBar;
 class Module1;
 class StatusPanel;
 class frmBrowser;
@@ -61,6 +63,9 @@ public:
 
     // The frame's own menus, shown while no document window is open.
     const QList<QMenu*>& FrameMenus() const { return m_frameMenus; }
+    // The handlers of the frame's menu items and of its toolbar.
+    FrameCommands* Commands() const { return m_commands; }
+    FrameToolBar* ToolBarCommands() const { return m_toolBarCommands; }
 
     // Controls, by their designed names.
     QToolBar* tbToolBar = nullptr;
@@ -91,8 +96,6 @@ private:
     void CreateStatusBar();
     void ShowMenus(const QList<QMenu*>& menus);
     void UpdateMenuBar();
-    void TileSubWindows(Qt::Orientation orientation);
-    void ArrangeIcons();
     QSize FrameExtra() const;
     void RememberOuterSize();
     void CorrectForFrame();
@@ -105,6 +108,8 @@ private:
     QList<QMenu*> m_frameMenus;
     QList<QMenu*> m_shownMenus;
     QPointer<QMdiSubWindow> m_menuSource;
+    FrameCommands* m_commands = nullptr;
+    FrameToolBar* m_toolBarCommands = nullptr;
     bool m_loaded = false;
     // Outer size asked for before the window manager had framed the window.
     std::optional<QSize> m_pendingOuterSize;

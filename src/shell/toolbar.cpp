@@ -1,0 +1,175 @@
+#include "shell/toolbar.h"
+
+#include "browser/frmbrowser.h"
+#include "browser/webview.h"
+#include "platform/twips.h"
+#include "shell/arrange.h"
+#include "shell/framecommands.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "shell/opendocuments.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QWidget>
+
+namespace {
+
+// Twips.
+constexpr int kButtonWidth = 360;
+constexpr int kButtonHeight = 345;
+
+struct Dispatch
+{
+    const char* key;
+    void (FrameToolBar::*handler)();
+};
+
+} // namespace
+
+const QList<ToolBarButton>& FrameToolBar::Buttons()
+{
+    static const QList<ToolBarButton> buttons = {
+        {nullptr, nullptr, 0},          {"NewDoc", "新規表示", 1},
+        {"FileOpen", "開く", 11},       {"URLOpen", "お気に入りを開く", 12},
+        {nullptr, nullptr, 0},          {"Back", "戻る", 2},
+        {"Forward", "進む", 3},         {"Stop", "中止", 4},
+        {"Refresh", "更新", 5},         {"Home", "ﾎｰﾑ", 6},
+        {"Search", "検索", 10},         {nullptr, nullptr, 0},
+        {"ArrC", "重ねて表示", 16},     {"ArrH", "横に並べて表示", 15},
+        {"ArrV", "縦に並べて表示", 14},
+    };
+    return buttons;
+}
+
+FrameToolBar::FrameToolBar(Module1& module, MDIForm1& frame, FrameCommands& commands)
+    : QObject(&frame), m_module(module), m_frame(frame), m_commands(commands)
+{
+    Build();
+}
+
+void FrameToolBar::Build()
+{
+    QToolBar* bar = m_frame.tbToolBar;
+    const QList<QIcon>& pictures = m_frame.imlIcons();
+    for (const ToolBarButton& button : Buttons()) {
+        if (!button.key) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(button.key);
+        const QString tip = QString::fromUtf8(button.tooltip);
+        // The text names the button for screen readers; the bar shows
+        // pictures only.
+        QAction* action = bar->addAction(pictures.value(button.picture - 1), tip);
+        action->setObjectName(key);
+        action->setToolTip(tip);
+        if (QWidget* widget = bar->widgetForAction(action))
+            widget->setFixedSize(Twips::ToPixels(kButtonWidth), Twips::ToPixels(kButtonHeight));
+        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+    }
+}
+
+void FrameToolBar::tbToolBar_ButtonClick(const QString& key)
+{
+    // Tried in this order; the first match decides.
+    static const Dispatch table[] = {
+        {"NewDoc", &FrameToolBar::NewDoc},   {"FileOpen", &FrameToolBar::FileOpen},
+        {"URLOpen", &FrameToolBar::URLOpen}, {"Back", &FrameToolBar::Back},
+        {"Forward", &FrameToolBar::Forward}, {"Refresh", &FrameToolBar::Refresh},
+        {"Home", &FrameToolBar::Home},       {"Search", &FrameToolBar::Search},
+        {"Stop", &FrameToolBar::Stop},       {"ArrC", &FrameToolBar::ArrC},
+        {"ArrH", &FrameToolBar::ArrH},       {"ArrV", &FrameToolBar::ArrV},
+    };
+    for (const Dispatch& entry : table) {
+        if (key == QLatin1String(entry.key)) {
+            (this->*entry.handler)();
+            return;
+        }
+    }
+}
+
+// Asked afresh by every step that needs it: a step may have closed or opened
+// a window.
+frmBrowser* FrameToolBar::ActiveForm() const
+{
+    return m_frame.ActiveForm();
+}
+
+WebView* FrameToolBar::ActiveWebView() const
+{
+    const frmBrowser* form = ActiveForm();
+    return form ? form->brwWebBrowser : nullptr;
+}
+
+void FrameToolBar::NewDoc()
+{
+    m_module.NextWindowUrl = m_module.StartPage;
+    m_module.NewBrowserWindow();
+}
+
+void FrameToolBar::FileOpen()
+{
+    OpenLocalFile(m_module);
+}
+
+void FrameToolBar::URLOpen()
+{
+    m_commands.File_Okiniiri_Click();
+}
+
+void FrameToolBar::Back()
+{
+    if (WebView* view = ActiveWebView())
+        view->GoBack();
+}
+
+void FrameToolBar::Forward()
+{
+    if (WebView* view = ActiveWebView())
+        view->GoForward();
+}
+
+void FrameToolBar::Refresh()
+{
+    if (WebView* view = ActiveWebView())
+        view->Refresh();
+}
+
+void FrameToolBar::Home()
+{
+    if (WebView* view = ActiveWebView())
+        view->GoHome();
+}
+
+void FrameToolBar::Search()
+{
+    if (WebView* view = ActiveWebView())
+        view->GoSearch();
+}
+
+// The two steps are independent: the caption follows the title even when
+// there was nothing to stop.
+void FrameToolBar::Stop()
+{
+    if (WebView* view = ActiveWebView())
+        view->Stop();
+    frmBrowser* form = ActiveForm();
+    if (form && form->brwWebBrowser)
+        form->setWindowTitle(form->brwWebBrowser->LocationName());
+}
+
+void FrameToolBar::ArrC()
+{
+    m_frame.Arrange(Arrangement::Cascade);
+}
+
+void FrameToolBar::ArrH()
+{
+    m_frame.Arrange(Arrangement::TileHorizontally);
+}
+
+void FrameToolBar::ArrV()
+{
+    m_frame.Arrange(Arrangement::TileVertically);
+}

@@ -1,10 +1,12 @@
 #include "support/httpserver.h"
 
+#include <algorithm>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 HttpServer::Response HttpServer::Response::html(const QByteArray& html)
 {
@@ -110,6 +112,11 @@ void HttpServer::respond(QTcpSocket* socket, const Response& response)
                                 ? response.body.left(response.dropAfter)
                                 : response.body;
     const bool drop = response.dropConnection;
+    if (response.chunkSize <= 0 && response.holdAfter >= 0) {
+        socket->write(body.left(response.holdAfter));
+        m_held.append(qMakePair(QPointer<QTcpSocket>(socket), body.mid(response.holdAfter)));
+        return;
+    }
     if (response.chunkSize <= 0) {
         socket->write(body);
         if (drop)
@@ -136,4 +143,19 @@ void HttpServer::respond(QTcpSocket* socket, const Response& response)
         }
     });
     timer->start();
+}
+
+void HttpServer::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, rest] : held) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(rest);
+    }
+}
+
+int HttpServer::heldCount() const
+{
+    return static_cast<int>(std::count_if(m_held.cbegin(), m_held.cend(),
+                                          [](const auto& held) { return !held.first.isNull(); }));
 }

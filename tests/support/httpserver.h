@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 
 class QTcpServer;
@@ -42,6 +43,10 @@ public:
         // of it, when above 0) has gone out: a server that fails midway.
         bool dropConnection = false;
         int dropAfter = 0;
+        // When 0 or more (and no chunks), only that many bytes of the body
+        // go out; the rest waits for releaseHeld(): a page that loads for as
+        // long as the test needs.
+        int holdAfter = -1;
 
         static Response html(const QByteArray& html);
     };
@@ -57,6 +62,10 @@ public:
     QUrl url(const QString& path) const;
 
     void route(const QByteArray& path, Handler handler);
+    // Sends the rest of every held body.
+    void releaseHeld();
+    // Responses now waiting for releaseHeld().
+    int heldCount() const;
     // Requests seen so far, in order.
     const QList<Request>& requests() const { return m_requests; }
 
@@ -72,4 +81,5 @@ private:
     QHash<QByteArray, Handler> m_routes;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };

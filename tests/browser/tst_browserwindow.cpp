@@ -1,0 +1,221 @@
+#include "browser/engineprofile.h"
+#include "browser/enginewebview.h"
+#include "browser/frmbrowser.h"
+#include "enginepagehelpers.h"
+#include "enginetestmain.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "support/httpserver.h"
+
+#include <memory>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTimer>
+
+using namespace EnginePageHelpers;
+
+namespace {
+constexpr int kLoadTimeout = 30000;
+
+HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
+{
+    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+                                      "</title></head><body>" + body + "</body></html>");
+}
+} // namespace
+
+// Document windows on the real engine inside a frame.
+class BrowserWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        QFile file(m_files.filePath(QStringLiteral("local page.htm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><meta charset='utf-8'><title>Local Page</title></head>"
+                   "<body><h1>ローカルのページ</h1></body></html>");
+        file.close();
+
+        m_server.route("/page", [](const HttpServer::Request& r) {
+            return Page("Loopback Page", "<p>" + r.query + "</p>");
+        });
+        m_server.route("/slow", [](const HttpServer::Request&) {
+            HttpServer::Response r = Page("Slow Page", QByteArray(2000, 'x'));
+            r.holdAfter = 120;
+            return r;
+        });
+        m_server.route("/links", [](const HttpServer::Request&) {
+            return Page("Links", "<a id='blank' target='_blank' href='/page?from=blank'"
+                                 " style='display:block;height:40px'>new window</a>"
+                                 "<button id='open' style='height:40px'"
+                                 " onclick=\"window.open('/page?from=script')\">open</button>");
+        });
+        QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        Services services;
+        services.webViews = [this](QObject* owner) {
+            return new EngineWebView(m_profile, owner);
+        };
+        m_module = std::make_unique<Module1>(services);
+        m_frame = std::make_unique<MDIForm1>(*m_module);
+        m_module->MainFrame = m_frame.get();
+        m_module->StartPage = QStringLiteral("http://start.test/");
+        m_frame->resize(1024, 768);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+
+    void cleanup()
+    {
+        m_server.releaseHeld();
+        m_frame.reset();
+        m_module.reset();
+    }
+
+    void loadedPageGivesCaptionAndEntryZero_data()
+    {
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url");
+        const QString file = m_files.filePath(QStringLiteral("local page.htm"));
+        QTest::newRow("loopback page, as typed")
+            << QStringLiteral("127.0.0.1:%1/page").arg(m_server.port()) << "Loopback Page"
+            << m_server.url(QStringLiteral("/page")).toString();
+        QTest::newRow("local file by its path")
+            << file << "Local Page" << QUrl::fromLocalFile(file).toString();
+    }
+    void loadedPageGivesCaptionAndEntryZero()
+    {
+        QFETCH(QString, handed);
+        QFETCH(QString, title);
+        QFETCH(QString, url);
+        frmBrowser* w = open(handed);
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), title, kLoadTimeout);
+        QCOMPARE(w->cboAddress->itemText(0), url);
+        QCOMPARE(w->cboAddress->currentText(), url);
+        // The handed-over form stays behind the engine's own.
+        QCOMPARE(w->cboAddress->count(), 2);
+        QCOMPARE(w->cboAddress->itemText(1), handed);
+        QCOMPARE(m_frame->PanelText(2), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timTimer->isActive(), kLoadTimeout);
+        QCOMPARE(m_frame->PanelPicture(2).cacheKey(), m_frame->ImageList1().value(0).cacheKey());
+    }
+
+    void slowPageKeepsTheGlobeTurningUntilDone()
+    {
+        frmBrowser* w = open(m_server.url(QStringLiteral("/slow")).toString());
+        QSet<qint16> frames;
+        bool idleWhileTurning = false;
+        connect(w->timTimer, &QTimer::timeout, this, [&] {
+            frames.insert(m_module->BusyFrame);
+            idleWhileTurning = idleWhileTurning || !w->brwWebBrowser->Busy();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 4, kLoadTimeout);
+        QVERIFY(w->brwWebBrowser->Busy());
+        QVERIFY(w->timTimer->isActive());
+        QVERIFY(!idleWhileTurning);
+        QVERIFY(w->cboAddress->count() == 1);
+
+        m_server.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Slow Page"), kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->timTimer->isActive(), kLoadTimeout);
+        QVERIFY(!w->brwWebBrowser->Busy());
+        QCOMPARE(m_frame->PanelPicture(2).cacheKey(), m_frame->ImageList1().value(0).cacheKey());
+        QVERIFY(m_module->BusyFrame >= 1 && m_module->BusyFrame <= 7);
+    }
+
+    void pageRequestOpensOneDocumentWindow_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("link with target=_blank") << "#blank"
+                                                 << "/page?from=blank";
+        QTest::newRow("window.open from a click") << "#open"
+                                                  << "/page?from=script";
+    }
+    void pageRequestOpensOneDocumentWindow()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, address);
+        const QString links = m_server.url(QStringLiteral("/links")).toString();
+        frmBrowser* first = open(links);
+        QTRY_COMPARE_WITH_TIMEOUT(first->windowTitle(), QStringLiteral("Links"), kLoadTimeout);
+        auto* view = static_cast<EngineWebView*>(first->brwWebBrowser)->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+
+        clickElement(view, element);
+        QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 2, kLoadTimeout);
+        frmBrowser* second = windows().at(1);
+        const QString target = m_server.url(address).toString();
+        QCOMPARE(m_module->NextWindowUrl, target);
+        QTRY_COMPARE_WITH_TIMEOUT(second->windowTitle(), QStringLiteral("Loopback Page"),
+                                  kLoadTimeout);
+        QCOMPARE(second->cboAddress->itemText(0), target);
+        QCOMPARE(second->brwWebBrowser->LocationURL(), target);
+
+        // The first window keeps its page, caption and list.
+        QCOMPARE(first->brwWebBrowser->LocationURL(), links);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Links"));
+        QCOMPARE(first->cboAddress->count(), 1);
+        QCOMPARE(first->cboAddress->itemText(0), links);
+        // Exactly one window, and none outside the frame.
+        QCOMPARE(windows().size(), 2);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(top == m_frame.get() || !top->isVisible() || top->inherits("QMenu"),
+                     qPrintable(top->metaObject()->className()));
+    }
+
+    // Saves the frame with two document windows for the documentation when
+    // TAVROLIN_SCREENSHOT names a file.
+    void twoWindowsScreenshot()
+    {
+        const QString path = qEnvironmentVariable("TAVROLIN_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("TAVROLIN_SCREENSHOT is not set");
+        frmBrowser* local = open(m_files.filePath(QStringLiteral("local page.htm")));
+        frmBrowser* page = open(m_server.url(QStringLiteral("/links")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(local->windowTitle(), QStringLiteral("Local Page"), kLoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(page->windowTitle(), QStringLiteral("Links"), kLoadTimeout);
+        m_frame->Arrange(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->timTimer->isActive(), kLoadTimeout);
+        // Let the engine paint the tiled pages.
+        QTest::qWait(1500);
+        QVERIFY(m_frame->grab().save(path));
+    }
+
+private:
+    frmBrowser* open(const QString& address)
+    {
+        m_module->NextWindowUrl = address;
+        m_module->NewBrowserWindow();
+        return windows().isEmpty() ? nullptr : windows().last();
+    }
+
+    QList<frmBrowser*> windows() const
+    {
+        QList<frmBrowser*> list;
+        const auto subs = m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        for (QMdiSubWindow* sub : subs)
+            if (auto* w = qobject_cast<frmBrowser*>(sub->widget()))
+                list.append(w);
+        return list;
+    }
+
+    QTemporaryDir m_files;
+    HttpServer m_server;
+    EngineProfile m_profile;
+    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<MDIForm1> m_frame;
+};
+
+TAVROLIN_ENGINE_TEST_MAIN(BrowserWindowTest)
+#include "tst_browserwindow.moc"

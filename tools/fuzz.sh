@@ -9,8 +9,16 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 build=$root/build-fuzz
-jobs=${TAVROLIN_JOBS:-4}
-cxx=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14)}
+jobs=${TAVROLIN_JOBS:-2}
+
+# clang and its libFuzzer runtime, installed like the other build packages.
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    echo "fuzz: installing clang and libclang-rt-14-dev"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev || exit 1
+fi
+cxx=${CXX_FUZZ:-$(command -v clang++)}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_CXX_FLAGS="-O1 -g" -DTAVROLIN_FUZZ=ON -DTAVROLIN_BUILD_TESTS=OFF >/dev/null || exit 1

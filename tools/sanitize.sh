@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${TAVROLIN_JOBS:-4}
+jobs=${TAVROLIN_JOBS:-2}
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
-ctest --preset sanitize "$@"
+ctest --preset sanitize -j"$jobs" "$@"
 echo "sanitize: all unit tests passed under ASan and UBSan"

@@ -21,7 +21,14 @@ step_suite()
         ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
 }
 
+step_sanitize()
+{
+    # The unit tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+    TAVROLIN_JOBS=$jobs tools/sanitize.sh
+}
+
 # Further steps (a sanitizer run, a benchmark build) join this list.
 step_build
 step_suite "$@"
+step_sanitize
 echo "test: all steps passed"

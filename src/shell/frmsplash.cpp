@@ -6,6 +6,7 @@
 #include "shell/module1.h"
 #include "shell/versionline.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -101,7 +102,18 @@ void frmSplash::Form_Load()
 
 void frmSplash::OpeningTimer_Timer()
 {
+    m_opened = true;
     if (m_module.MainFrame)
         m_module.MainFrame->Show();
     close();
+}
+
+// Only the timer ends the splash: closing it early (Alt+F4 through a window
+// manager) would end the program before the frame was ever shown.
+void frmSplash::closeEvent(QCloseEvent* event)
+{
+    if (m_opened)
+        event->accept();
+    else
+        event->ignore();
 }

@@ -27,6 +27,9 @@ public:
     QLabel* Label2 = nullptr;
     QTimer* OpeningTimer = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Form_Load();
     void OpeningTimer_Timer();
@@ -35,4 +38,5 @@ private:
 
     Module1& m_module;
     bool m_loaded = false;
+    bool m_opened = false;
 };

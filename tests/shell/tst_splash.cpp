@@ -85,6 +85,9 @@ private slots:
         QCOMPARE(splash->OpeningTimer->interval(), 3000);
         QVERIFY(splash->OpeningTimer->isSingleShot());
         QVERIFY(!m_module->MainFrame->isVisible());
+        // Nothing the user does shortens the wait.
+        QVERIFY(!splash->close());
+        QVERIFY(splash->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(m_module->MainFrame->isVisible(), 10000);
         QTRY_VERIFY(splash.isNull());
         QVERIFY(!m_module->Splash());

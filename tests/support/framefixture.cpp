@@ -1,0 +1,83 @@
+#include "support/framefixture.h"
+
+#include "browser/frmbrowser.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+FrameFixture::FrameFixture()
+{
+    QDir().mkpath(m_windowsDir.filePath(QStringLiteral("Favorites")));
+    QFile shortcut(m_windowsDir.filePath(QStringLiteral("Favorites/Alpha.url")));
+    if (shortcut.open(QIODevice::WriteOnly))
+        shortcut.write(QByteArray("[InternetShortcut]\r\nURL=") + kFavorite + "\r\n");
+    shortcut.close();
+
+    Services services;
+    services.settings = &m_settings.Store();
+    services.messages = &messages;
+    services.fileDialog = &files;
+    services.webViews = views.factory();
+    services.windowsDir = m_windowsDir.path();
+    services.applicationDir = QString::fromUtf8(kApplicationDir);
+    m_module = std::make_unique<Module1>(services);
+    m_module->WindowsDir = m_windowsDir.path();
+    m_module->StartPage = QString::fromLatin1(kStartPage);
+    m_module->NextWindowUrl = m_module->StartPage;
+    m_frame = std::make_unique<MDIForm1>(*m_module);
+    m_module->MainFrame = m_frame.get();
+    m_frame->resize(900, 700);
+    m_frame->show();
+    m_frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_frame.get()))
+        qWarning("the frame did not become active");
+}
+
+FrameFixture::~FrameFixture()
+{
+    m_frame.reset();
+    m_module.reset();
+}
+
+frmBrowser* FrameFixture::Open(const QString& address)
+{
+    m_module->NextWindowUrl = address;
+    m_module->NewBrowserWindow();
+    return Forms().value(Forms().size() - 1);
+}
+
+QList<frmBrowser*> FrameFixture::Forms() const
+{
+    QList<frmBrowser*> forms;
+    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
+            forms.append(form);
+    }
+    return forms;
+}
+
+void FrameFixture::Activate(frmBrowser* form)
+{
+    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList()) {
+        if (sub->widget() == form)
+            m_frame->mdiArea()->setActiveSubWindow(sub);
+    }
+}
+
+FakeWebView* FrameFixture::View(frmBrowser* form)
+{
+    return form ? qobject_cast<FakeWebView*>(form->brwWebBrowser) : nullptr;
+}
+
+QStringList FrameFixture::Opened() const
+{
+    QStringList opened;
+    for (const QPointer<FakeWebView>& view : views.made)
+        opened.append(view ? view->navigations.value(0) : QStringLiteral("(closed)"));
+    return opened;
+}

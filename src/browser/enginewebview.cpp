@@ -77,9 +77,8 @@ void EngineWebView::connectPage()
                     emit FrameBeforeNavigate(address);
             });
     // The page's createWindow gives no page (the view makes none), so the
-    // engine asks here with the address and opens nothing unless told to.
-    // The engine does not say which frame asked, so every request is a
-    // NewWindow.
+    // engine asks here with the address and opens no window of its own,
+    // processed or not: the program shows pages only in document windows.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
                 bool processed = false;
@@ -90,7 +89,7 @@ void EngineWebView::connectPage()
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebView::onLoadFinished);
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
-    connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::raiseCommandStates);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);
 }
 
 void EngineWebView::onLoadStarted()
@@ -114,8 +113,20 @@ void EngineWebView::onLoadFinished()
     if (!m_busy)
         return;
     m_busy = false;
-    emit NavigateComplete(LocationURL());
+    m_completedUrl = LocationURL();
+    emit NavigateComplete(m_completedUrl);
     emit DownloadComplete();
+}
+
+void EngineWebView::onUrlChanged()
+{
+    raiseCommandStates();
+    // A fragment or history.pushState moves the page without a load; it is
+    // a completed navigation of its own.
+    if (!m_busy && LocationURL() != m_completedUrl) {
+        m_completedUrl = LocationURL();
+        emit NavigateComplete(m_completedUrl);
+    }
 }
 
 void EngineWebView::raiseCommandStates()

@@ -10,7 +10,9 @@
 class EngineProfile;
 
 // The web view over Qt WebEngine: maps the engine's page signals onto the
-// events of WebView.
+// events of WebView. The engine does not say which frame asks for a new
+// window, so every request comes as NewWindow; it has nothing that matches
+// PropertyChange or WindowActivate, which are never raised.
 class EngineWebView : public WebView
 {
     Q_OBJECT
@@ -53,9 +55,12 @@ private:
     void onLoadStarted();
     void onLoadProgress(int progress);
     void onLoadFinished();
+    void onUrlChanged();
     void raiseCommandStates();
 
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;
     bool m_busy = false;
+    // The address last reported by NavigateComplete.
+    QString m_completedUrl;
 };

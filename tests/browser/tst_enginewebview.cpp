@@ -53,6 +53,11 @@ private slots:
                         " onclick=\"window.open('/page?from=script', 'w', 'width=300')\">open"
                         "</button>");
         });
+        m_server.route("/held", [](const HttpServer::Request&) {
+            HttpServer::Response r = Page("Held", QByteArray(2000, 'x'));
+            r.holdAfter = 100;
+            return r;
+        });
         m_server.route("/edit", [](const HttpServer::Request&) {
             return Page("Edit", "<input id='box' value='hello world'>");
         });
@@ -65,7 +70,11 @@ private slots:
         m_view->widget()->resize(800, 600);
     }
 
-    void cleanup() { m_view.reset(); }
+    void cleanup()
+    {
+        m_server.releaseHeld();
+        m_view.reset();
+    }
 
     void loadsEveryFormOfAddress_data()
     {
@@ -178,6 +187,49 @@ private slots:
         m_view->Stop();
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->Busy(), kLoadTimeout);
         QCOMPARE(complete.count(), 1);
+    }
+
+    void aNewNavigationReplacesOneUnderWay()
+    {
+        QSignalSpy begin(m_view.get(), &WebView::DownloadBegin);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->Navigate(m_server.url(QStringLiteral("/held")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kLoadTimeout);
+        QVERIFY(m_view->Busy());
+        const QString second = m_server.url(QStringLiteral("/page?second")).toString();
+        m_view->Navigate(second);
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(complete.at(0).at(0).toString(), second);
+        QVERIFY(!m_view->Busy());
+        m_server.releaseHeld();
+        QVERIFY(load(m_server.url(QStringLiteral("/page?third")).toString()));
+        QCOMPARE(complete.count(), 2);
+        QCOMPARE(begin.count(), 2);
+    }
+
+    void sameDocumentNavigationsComplete_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("fragment") << "location.hash = 'part'"
+                                  << "/page#part";
+        QTest::newRow("pushState") << "history.pushState({}, '', '/pushed')"
+                                   << "/pushed";
+    }
+    void sameDocumentNavigationsComplete()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, path);
+        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        m_view->page()->runJavaScript(script);
+        QVERIFY(complete.wait(kLoadTimeout));
+        QCOMPARE(m_view->LocationURL(), m_server.url(path).toString());
+        QCOMPARE(complete.at(0).at(0).toString(), m_server.url(path).toString());
+        QVERIFY(!m_view->Busy());
+        // Nothing else followed: the next load is the next event.
+        QVERIFY(load(m_server.url(QStringLiteral("/page?next")).toString()));
+        QCOMPARE(complete.count(), 2);
     }
 
     void historyHomeAndSearch()

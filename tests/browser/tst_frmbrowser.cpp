@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,13 @@ private slots:
         QCOMPARE(w->brwWebBrowser->widget()->pos(), QPoint(0, Twips::ToPixels(kViewTop)));
         QCOMPARE(w->timTimer->interval(), 100);
         QVERIFY(w->cboAddress->isEditable());
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w->cboAddress);
+        QVERIFY(box);
+        QCOMPARE(box->role(), QAccessible::ComboBox);
+        // Screen readers name the box by its label through this relation.
+        const auto labels = box->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.at(0).first->object(), w->lblAddress);
 
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
         w->brwWebBrowser->widget()->setFocusPolicy(Qt::StrongFocus);
@@ -274,8 +282,7 @@ private slots:
     void busyTicksShowTheFramePictures()
     {
         const QList<QPixmap> pictures = m_frame->ImageList1();
-        if (pictures.size() != 7)
-            QSKIP("the frame has no busy pictures yet");
+        QCOMPARE(pictures.size(), 7);
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         view(w)->setBusy(true);
         for (int i = 0; i < 3; ++i)

@@ -13,6 +13,8 @@ packages=(
     fonts-noto-cjk fonts-ipafont-gothic fonts-liberation2
     # Headless runs and tests: X server, screenshots, keyboard input
     xvfb xauth x11-utils xdotool imagemagick
+    # Packaging checks: desktop entry and metainfo validators, dpkg-shlibdeps, the help page test
+    desktop-file-utils appstream dpkg-dev python3
 )
 
 missing=()

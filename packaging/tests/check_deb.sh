@@ -1,13 +1,12 @@
 #!/bin/bash
-# check_deb.sh <build dir> <work dir> <build-tree program folder> <expected path>...
+# check_deb.sh <build dir> <work dir> <expected path>...
 # Builds the Debian package with CPack, then checks its file list against the
 # installed layout, its link, its dependencies, and that apt can resolve them
 # here (a dry run: nothing is installed).
 set -u
 build=$1
 work=$2
-built=$3
-shift 3
+shift 2
 status=0
 fail() {
     echo "FAIL: $*"
@@ -30,7 +29,6 @@ deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
 expected=("$@")
-[ -f "$built/index.htm" ] && expected+=(lib/tavrolin/index.htm)
 wanted=$(printf 'usr/%s\n' "${expected[@]}" | LC_ALL=C sort)
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot list the package"
 # Files and links only; a link's line ends in " -> target".

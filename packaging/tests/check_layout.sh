@@ -14,13 +14,8 @@ fail() {
 }
 
 expected=("$@")
-if [ -f "$built/index.htm" ]; then
-    expected+=(lib/tavrolin/index.htm)
-    cmp -s "$built/index.htm" "$prefix/lib/tavrolin/index.htm" ||
-        fail "lib/tavrolin/index.htm differs from the build tree's help page"
-else
-    echo "NOTE: the build tree has no help page beside the program yet"
-fi
+cmp -s "$built/index.htm" "$prefix/lib/tavrolin/index.htm" ||
+    fail "lib/tavrolin/index.htm is not the help page that lies beside the built program"
 
 actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)

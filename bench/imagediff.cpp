@@ -3,9 +3,9 @@
 // Exit code 0 when the pictures match within the allowed share.
 
 #include <algorithm>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <QImage>
 
 int main(int argc, char* argv[])
 {

@@ -2,8 +2,8 @@
 // maximised QMainWindow with a menu bar, a tool bar and a status bar. It
 // links no engine library and exits once it has painted.
 
-#include "shell/firstpaintwatch.h"
 #include "shell/benchmarks.h"
+#include "shell/firstpaintwatch.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -23,7 +23,8 @@ int main(int argc, char* argv[])
     window.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("New"));
     window.statusBar()->showMessage(QStringLiteral("Ready"));
     window.setCentralWidget(new QMdiArea);
-    WatchFirstPaint(&window, "painted", [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+    WatchFirstPaint(&window, "painted",
+                    [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
     window.showMaximized();
     return app.exec();
 }

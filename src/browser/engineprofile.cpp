@@ -2,6 +2,7 @@
 
 #include "browser/downloadmanager.h"
 #include "browser/qtpageprompts.h"
+#include "shell/benchmarks.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -47,6 +48,7 @@ QWebEngineProfile* EngineProfile::profile()
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     if (m_downloads)
         m_downloads->attach(m_profile.get());
+    Bench::Mark("profile");
     return m_profile.get();
 }
 

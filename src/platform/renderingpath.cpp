@@ -20,8 +20,7 @@ bool IsSoftwareGl(const QStringList& deviceNodes, const QByteArray& libglAlwaysS
 
 bool ShouldUseSoftwarePath(const Environment& environment)
 {
-    return environment.softwareGl && !environment.quickBackendSet &&
-           !environment.chromiumFlagsSet;
+    return environment.softwareGl && !environment.quickBackendSet && !environment.chromiumFlagsSet;
 }
 
 void Choose()

@@ -6,7 +6,9 @@
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
 #include "platform/programlauncher.h"
+#include "platform/renderingpath.h"
 #include "platform/settingsstore.h"
+#include "shell/benchmarks.h"
 #include "shell/fontsubstitutions.h"
 #include "shell/module1.h"
 
@@ -16,6 +18,8 @@
 
 int RunTavrolin(int argc, char* argv[])
 {
+    Bench::Mark("start");
+    RenderingPath::Choose();
     // Chromium refuses to start its sandbox as root (CI, containers); a
     // normal user keeps it.
     if (geteuid() == 0)
@@ -52,6 +56,7 @@ int RunTavrolin(int argc, char* argv[])
     Module1 module(services);
     if (!module.Main())
         return 1;
+    Bench::Attach(module);
     const int code = app.exec();
     return module.Stopped() ? 1 : code;
 }

@@ -83,8 +83,7 @@ private:
     void FramePainted()
     {
         const QList<frmBrowser*> forms = Windows();
-        if (!forms.isEmpty() && forms.last()->brwWebBrowser &&
-            forms.last()->brwWebBrowser->Busy())
+        if (!forms.isEmpty() && forms.last()->brwWebBrowser && forms.last()->brwWebBrowser->Busy())
             Follow(forms.last());
         else
             Next();
@@ -100,12 +99,12 @@ private:
         if (!form->brwWebBrowser)
             return;
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(form->brwWebBrowser, &WebView::NavigateComplete, this,
-                              [this, connection] {
-                                  disconnect(*connection);
-                                  // After the window's own handlers have run.
-                                  QTimer::singleShot(0, this, [this] { Next(); });
-                              });
+        *connection =
+            connect(form->brwWebBrowser, &WebView::NavigateComplete, this, [this, connection] {
+                disconnect(*connection);
+                // After the window's own handlers have run.
+                QTimer::singleShot(0, this, [this] { Next(); });
+            });
     }
 
     void Next()

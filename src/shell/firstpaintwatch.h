@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// Benchmark builds and bench/ only. Writes `mark` at the first paint of any widget inside `window`, then calls
-// `then` and stops watching.
+// Benchmark builds and bench/ only. Writes `mark` at the first paint of any widget inside `window`,
+// then calls `then` and stops watching.
 class FirstPaintWatch : public QObject
 {
 public:

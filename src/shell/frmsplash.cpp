@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 #include "shell/artwork.h"
+#include "shell/benchmarks.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/versionline.h"
@@ -61,7 +62,7 @@ frmSplash::frmSplash(Module1& module, QWidget* parent)
 
     OpeningTimer = new QTimer(this);
     OpeningTimer->setObjectName(QStringLiteral("OpeningTimer"));
-    OpeningTimer->setInterval(kOpeningDelayMs);
+    OpeningTimer->setInterval(Bench::SplashDelayMs(kOpeningDelayMs));
     OpeningTimer->setSingleShot(true);
     connect(OpeningTimer, &QTimer::timeout, this, &frmSplash::OpeningTimer_Timer);
 }

@@ -1,0 +1,88 @@
+#include "browser/engineprofile.h"
+#include "browser/enginewarmup.h"
+#include "support/enginetest.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QWebEnginePage>
+#include <QWidget>
+
+class tst_EngineWarmup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void warmsBehindPaintedSplash();
+    void splashGoneFirst();
+    void releaseKeepsProfile();
+
+private:
+    static QString NewRoot();
+};
+
+QString tst_EngineWarmup::NewRoot()
+{
+    QTemporaryDir root(EngineTestRoot() + QStringLiteral("/warmup-XXXXXX"));
+    root.setAutoRemove(false);
+    return root.path();
+}
+
+void tst_EngineWarmup::warmsBehindPaintedSplash()
+{
+    EngineProfile engine(NewRoot());
+    EngineWarmup warmup(engine);
+    QWidget splash;
+    splash.resize(200, 100);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    warmup.StartBehind(&splash);
+    // Nothing happens before the splash has painted.
+    QCoreApplication::processEvents();
+    QVERIFY(!engine.isCreated());
+    splash.show();
+    QTRY_VERIFY(warmup.isStarted());
+    QVERIFY(engine.isCreated());
+    QVERIFY(warmup.page());
+    QCOMPARE(warmup.page()->profile(), engine.profile());
+    QSignalSpy loaded(warmup.page(), &QWebEnginePage::loadFinished);
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    // The user sees no window of it.
+    QCOMPARE(QApplication::topLevelWidgets(), before);
+}
+
+void tst_EngineWarmup::splashGoneFirst()
+{
+    EngineProfile engine(NewRoot());
+    EngineWarmup warmup(engine);
+    QWidget splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    warmup.StartBehind(&splash);
+    // The splash timer shows the frame and closes the splash in the same
+    // turn of the event loop as the splash's paint.
+    splash.repaint();
+    splash.close();
+    QTest::qWait(50);
+    QVERIFY(!warmup.isStarted());
+    QVERIFY(!engine.isCreated());
+}
+
+void tst_EngineWarmup::releaseKeepsProfile()
+{
+    EngineProfile engine(NewRoot());
+    EngineWarmup warmup(engine);
+    QWidget splash;
+    warmup.StartBehind(&splash);
+    splash.show();
+    QTRY_VERIFY(warmup.page());
+    QPointer<QWebEnginePage> page = warmup.page();
+    warmup.Release();
+    QVERIFY(page.isNull());
+    QVERIFY(engine.isCreated());
+    // A second release is harmless.
+    warmup.Release();
+}
+
+TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWarmup)
+#include "tst_enginewarmup.moc"

@@ -2,6 +2,7 @@
 
 #include "browser/webview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // A web view that loads nothing: it reports the address it is told of, so

@@ -12,6 +12,11 @@ constexpr int kMaxEntries = 32767;
 // every character), or -1.
 int FindExact(const QStringList& entries, const QString& address);
 
+// The entry that a navigation to an address removes before it puts the
+// address first: its equal entry at `found`, else the oldest entry of a full
+// list of `count` entries, else none (-1).
+int EntryToRemove(int found, int count);
+
 // The list after a completed navigation to `address`: its equal entry
 // removed and `address` put first. A full list drops its oldest entry.
 QStringList MoveToTop(QStringList entries, const QString& address);

@@ -2,6 +2,7 @@
 
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
+#include "shell/benchmarks.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -114,6 +115,7 @@ void EngineWebView::onLoadFinished()
         return;
     m_busy = false;
     m_completedUrl = LocationURL();
+    Bench::Mark("complete");
     emit NavigateComplete(m_completedUrl);
     emit DownloadComplete();
 }
@@ -138,6 +140,7 @@ void EngineWebView::raiseCommandStates()
 
 void EngineWebView::Navigate(const QString& address)
 {
+    Bench::Mark("navigate");
     const QUrl url = AddressFromText(address);
     if (!url.isValid()) {
         emit StatusTextChange(tr("ｱﾄﾞﾚｽが正しくありません: %1").arg(address));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QTimer>
 
 namespace {
@@ -38,6 +39,9 @@ frmBrowser::frmBrowser(Module1& module, QWidget* parent) : QWidget(parent), m_mo
     // The list changes only after completed navigations, and the box holds
     // exactly what was typed: no insertion on Enter, no completion.
     cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    // A plain string list can be searched without a model index per entry,
+    // which matters for a list of 32,767 addresses.
+    cboAddress->setModel(new QStringListModel(cboAddress));
     cboAddress->setCompleter(nullptr);
     cboAddress->setDuplicatesEnabled(true);
     cboAddress->installEventFilter(this);
@@ -154,14 +158,17 @@ void frmBrowser::cboAddress_KeyPress(qint16& KeyAscii)
 void frmBrowser::brwWebBrowser_NavigateComplete(const QString& /*address*/)
 {
     setWindowTitle(brwWebBrowser->LocationName());
-    QStringList entries;
-    for (int i = 0; i < cboAddress->count(); ++i)
-        entries.append(cboAddress->itemText(i));
-    const QStringList updated = AddressList::MoveToTop(entries, brwWebBrowser->LocationURL());
+    const QString current = brwWebBrowser->LocationURL();
+    // The list is edited in place: rebuilding a full list of 32,767 entries
+    // took many milliseconds per navigation.
+    const auto* entries = static_cast<QStringListModel*>(cboAddress->model());
+    const int remove = AddressList::EntryToRemove(
+        AddressList::FindExact(entries->stringList(), current), cboAddress->count());
 
     m_addressListUpdating = true;
-    cboAddress->clear();
-    cboAddress->addItems(updated);
+    if (remove >= 0)
+        cboAddress->removeItem(remove);
+    cboAddress->insertItem(0, current);
     // Selecting entry 0 sets the box text to the current address.
     cboAddress->setCurrentIndex(0);
     m_addressListUpdating = false;

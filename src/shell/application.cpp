@@ -1,7 +1,8 @@
 #include "shell/application.h"
 
-#include "browser/enginewebview.h"
 #include "browser/engineprofile.h"
+#include "browser/enginewarmup.h"
+#include "browser/enginewebview.h"
 #include "platform/machineregistry.h"
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
@@ -10,6 +11,7 @@
 #include "platform/settingsstore.h"
 #include "shell/benchmarks.h"
 #include "shell/fontsubstitutions.h"
+#include "shell/frmsplash.h"
 #include "shell/module1.h"
 
 #include <QApplication>
@@ -47,8 +49,11 @@ int RunTavrolin(int argc, char* argv[])
     services.launcher = &launcher;
     // The profile must outlive every page, so it lives longer than Module1.
     EngineProfile engineProfile;
-    services.webViews = [&engineProfile](QObject* owner) {
-        return new EngineWebView(engineProfile, owner);
+    EngineWarmup warmup(engineProfile);
+    services.webViews = [&engineProfile, &warmup](QObject* owner) {
+        auto* view = new EngineWebView(engineProfile, owner);
+        warmup.Release();
+        return view;
     };
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     services.applicationDir = QCoreApplication::applicationDirPath();
@@ -56,6 +61,9 @@ int RunTavrolin(int argc, char* argv[])
     Module1 module(services);
     if (!module.Main())
         return 1;
+    // The splash's three seconds start the engine.
+    if (Bench::WarmupEnabled())
+        warmup.StartBehind(module.Splash());
     Bench::Attach(module);
     const int code = app.exec();
     return module.Stopped() ? 1 : code;

@@ -15,6 +15,8 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick
     # Packaging checks: desktop entry and metainfo validators, dpkg-shlibdeps, the help page test
     desktop-file-utils appstream dpkg-dev python3
+    # Benchmarks (bench/run.sh)
+    libbenchmark-dev
 )
 
 missing=()

@@ -27,8 +27,15 @@ step_sanitize()
     TAVROLIN_JOBS=$jobs tools/sanitize.sh
 }
 
+step_bench_build()
+{
+    # Built, never timed here: timing belongs to bench/run.sh.
+    TAVROLIN_JOBS=$jobs bench/run.sh --build-only
+}
+
 # Further steps (a sanitizer run, a benchmark build) join this list.
 step_build
 step_suite "$@"
 step_sanitize
+step_bench_build
 echo "test: all steps passed"

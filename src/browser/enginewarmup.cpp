@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <QWindow>
 
 EngineWarmup::EngineWarmup(EngineProfile& engine, QObject* parent)
     : QObject(parent), m_engine(engine)
@@ -19,18 +20,33 @@ void EngineWarmup::StartBehind(QWidget* splash)
     if (!splash || m_started || m_splash)
         return;
     m_splash = splash;
-    splash->installEventFilter(this);
+    // Main paints the splash before it returns; an exposed window shows it.
+    if (splash->windowHandle() && splash->windowHandle()->isExposed())
+        StartSoon();
+    else
+        splash->installEventFilter(this);
 }
 
 bool EngineWarmup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_splash && event->type() == QEvent::Paint) {
+    if (!m_splash)
+        return false;
+    if (watched == m_splash && event->type() == QEvent::Show && m_splash->windowHandle()) {
         m_splash->removeEventFilter(this);
-        // After this paint has reached the screen: creating the profile
-        // blocks the thread for a while.
-        QTimer::singleShot(0, this, &EngineWarmup::Start);
+        m_splash->windowHandle()->installEventFilter(this);
+    } else if (watched == m_splash->windowHandle() && event->type() == QEvent::Expose &&
+               m_splash->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        StartSoon();
     }
     return false;
+}
+
+void EngineWarmup::StartSoon()
+{
+    // After the splash has reached the screen: creating the profile blocks
+    // the thread for a while.
+    QTimer::singleShot(0, this, &EngineWarmup::Start);
 }
 
 void EngineWarmup::Start()

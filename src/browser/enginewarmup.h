@@ -20,7 +20,7 @@ public:
     explicit EngineWarmup(EngineProfile& engine, QObject* parent = nullptr);
     ~EngineWarmup() override;
 
-    // Warms up once `splash` has painted, if it is still up by then; a
+    // Warms up once `splash` is on the screen, if it is still up by then; a
     // splash that closes first leaves the engine untouched.
     void StartBehind(QWidget* splash);
     // Drops the hidden page, once a real view exists; the engine stays up.
@@ -33,6 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void StartSoon();
     void Start();
 
     EngineProfile& m_engine;

@@ -37,10 +37,12 @@ void Choose()
     environment.softwareGl = IsSoftwareGl(nodes, qgetenv("LIBGL_ALWAYS_SOFTWARE"));
     environment.quickBackendSet = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
     environment.chromiumFlagsSet = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS");
+    environment.glIntegrationSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     if (!ShouldUseSoftwarePath(environment))
         return;
     qputenv("QT_QUICK_BACKEND", "software");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 } // namespace RenderingPath

@@ -17,12 +17,17 @@ bool IsSoftwareGl(const QStringList& deviceNodes, const QByteArray& libglAlwaysS
 struct Environment
 {
     bool softwareGl = false;
-    // Either variable set, even empty, is the user's choice and is kept.
+    // Any of these variables set, even empty, is the user's choice of a
+    // rendering setup, and it is kept as it is.
     bool quickBackendSet = false;
     bool chromiumFlagsSet = false;
+    bool glIntegrationSet = false;
 };
 
-// Whether to set QT_QUICK_BACKEND=software and QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu.
+// Whether to set QT_QUICK_BACKEND=software, QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+// and QT_XCB_GL_INTEGRATION=none. The last leaves out Qt's OpenGL on X: the
+// engine makes a GL context when the application starts, which the software
+// path never uses and which Mesa's software GL takes long to set up.
 bool ShouldUseSoftwarePath(const Environment& environment);
 
 // Reads the machine and the environment and sets both variables where the

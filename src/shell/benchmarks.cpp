@@ -82,8 +82,9 @@ private:
 
     void FramePainted()
     {
+        // The first window's load has been asked for, and may not have begun.
         const QList<frmBrowser*> forms = Windows();
-        if (!forms.isEmpty() && forms.last()->brwWebBrowser && forms.last()->brwWebBrowser->Busy())
+        if (!forms.isEmpty() && forms.last()->brwWebBrowser && !m_module.StartPage.isEmpty())
             Follow(forms.last());
         else
             Next();

@@ -13,7 +13,7 @@ class tst_EngineWarmup : public QObject
     Q_OBJECT
 
 private slots:
-    void warmsBehindPaintedSplash();
+    void warmsBehindShownSplash();
     void splashGoneFirst();
     void releaseKeepsProfile();
 
@@ -28,7 +28,7 @@ QString tst_EngineWarmup::NewRoot()
     return root.path();
 }
 
-void tst_EngineWarmup::warmsBehindPaintedSplash()
+void tst_EngineWarmup::warmsBehindShownSplash()
 {
     EngineProfile engine(NewRoot());
     EngineWarmup warmup(engine);
@@ -36,7 +36,7 @@ void tst_EngineWarmup::warmsBehindPaintedSplash()
     splash.resize(200, 100);
     const QWidgetList before = QApplication::topLevelWidgets();
     warmup.StartBehind(&splash);
-    // Nothing happens before the splash has painted.
+    // Nothing happens before the splash is on the screen.
     QCoreApplication::processEvents();
     QVERIFY(!engine.isCreated());
     splash.show();
@@ -59,9 +59,7 @@ void tst_EngineWarmup::splashGoneFirst()
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     warmup.StartBehind(&splash);
-    // The splash timer shows the frame and closes the splash in the same
-    // turn of the event loop as the splash's paint.
-    splash.repaint();
+    // The splash timer has fired before the warm-up's turn came.
     splash.close();
     QTest::qWait(50);
     QVERIFY(!warmup.isStarted());

@@ -49,13 +49,18 @@ void tst_RenderingPath::userChoiceKept_data()
     QTest::addColumn<bool>("softwareGl");
     QTest::addColumn<bool>("quickBackendSet");
     QTest::addColumn<bool>("chromiumFlagsSet");
+    QTest::addColumn<bool>("glIntegrationSet");
     QTest::addColumn<bool>("switchPath");
+    QTest::addColumn<bool>("skipGl");
 
-    QTest::newRow("software GL, nothing chosen") << true << false << false << true;
-    QTest::newRow("GPU") << false << false << false << false;
-    QTest::newRow("user chose the Qt Quick backend") << true << true << false << false;
-    QTest::newRow("user set engine flags") << true << false << true << false;
-    QTest::newRow("user set both") << true << true << true << false;
+    QTest::newRow("software GL, nothing chosen") << true << false << false << false << true << true;
+    QTest::newRow("GPU") << false << false << false << false << false << false;
+    QTest::newRow("user chose the Qt Quick backend")
+        << true << true << false << false << false << false;
+    QTest::newRow("user set engine flags") << true << false << true << false << false << false;
+    QTest::newRow("user set both") << true << true << true << false << false << false;
+    QTest::newRow("user chose the GL integration")
+        << true << false << false << true << true << false;
 }
 
 void tst_RenderingPath::userChoiceKept()
@@ -63,11 +68,13 @@ void tst_RenderingPath::userChoiceKept()
     QFETCH(bool, softwareGl);
     QFETCH(bool, quickBackendSet);
     QFETCH(bool, chromiumFlagsSet);
+    QFETCH(bool, glIntegrationSet);
     QFETCH(bool, switchPath);
     RenderingPath::Environment environment;
     environment.softwareGl = softwareGl;
     environment.quickBackendSet = quickBackendSet;
     environment.chromiumFlagsSet = chromiumFlagsSet;
+    environment.glIntegrationSet = glIntegrationSet;
     QCOMPARE(RenderingPath::ShouldUseSoftwarePath(environment), switchPath);
 }
 

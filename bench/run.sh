@@ -1,0 +1,43 @@
+#!/bin/bash
+# Builds the program with its benchmark hooks, the bare baselines and the
+# address-list benchmark, then prints one table: every figure beside its
+# goal, on all cores and pinned to two (taskset -c 0,1).
+# Usage: bench/run.sh [--runs N] [--build-only] [--no-pinned] [--screenshots DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${TAVROLIN_BENCH_BUILD_DIR:-build-bench}
+jobs=${TAVROLIN_JOBS:-2}
+runs=5
+pinned=1
+build_only=0
+screenshots=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=$2; shift ;;
+    --build-only) build_only=1 ;;
+    --no-pinned) pinned=0 ;;
+    --screenshots) screenshots=(--screenshots "$2"); shift ;;
+    *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BUILD_TESTS=OFF \
+    -DTAVROLIN_BUILD_BENCH=ON -DTAVROLIN_BENCH_BUILD=ON >/dev/null
+cmake --build "$build_dir" -j"$jobs"
+[ "$build_only" -eq 1 ] && exit 0
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+screen="-screen 0 1280x1024x24"
+echo "bench: measuring on all cores ($runs counted runs per case)" >&2
+xvfb-run -a -s "$screen" python3 bench/run.py measure --build "$build_dir" --runs "$runs" \
+    --label "all cores" --output "$out/all.json" "${screenshots[@]}"
+files=("$out/all.json")
+if [ "$pinned" -eq 1 ]; then
+    echo "bench: measuring pinned to cores 0 and 1" >&2
+    taskset -c 0,1 xvfb-run -a -s "$screen" python3 bench/run.py measure --build "$build_dir" \
+        --runs "$runs" --label "taskset -c 0,1" --output "$out/pinned.json"
+    files+=("$out/pinned.json")
+fi
+python3 bench/run.py table "${files[@]}"

@@ -1,0 +1,372 @@
+#include "browser/authdialog.h"
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
+#include "support/enginetest.h"
+#include "support/httpserver.h"
+#include "support/scriptedprompts.h"
+
+#include <memory>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkProxy>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <QWebEngineView>
+
+namespace {
+const QByteArray kUser = "alice";
+const QByteArray kPassword = "s3cret-pass";
+
+HttpServer::Response Page(const QByteArray& title)
+{
+    return HttpServer::Response::html("<html><head><title>" + title + "</title></head><body>" +
+                                      title + "</body></html>");
+}
+
+HttpServer::Response Refused(int status, const QByteArray& header, const QByteArray& challenge)
+{
+    auto r = Page("Denied");
+    r.status = status;
+    r.headers.append(qMakePair(header, challenge));
+    return r;
+}
+
+QByteArray Md5(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+// Fields of a Digest authorization header.
+QHash<QByteArray, QByteArray> DigestFields(const QByteArray& header)
+{
+    QHash<QByteArray, QByteArray> fields;
+    static const QRegularExpression field(QStringLiteral("(\\w+)=(\"([^\"]*)\"|([^,\\s]*))"));
+    auto it = field.globalMatch(QString::fromLatin1(header.mid(header.indexOf(' ') + 1)));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString value = m.captured(3).isNull() ? m.captured(4) : m.captured(3);
+        fields.insert(m.captured(1).toLatin1(), value.toLatin1());
+    }
+    return fields;
+}
+
+bool DigestValid(const HttpServer::Request& request, const QByteArray& realm,
+                 const QByteArray& nonce)
+{
+    const QByteArray header = request.headers.value("authorization");
+    if (!header.startsWith("Digest "))
+        return false;
+    const auto f = DigestFields(header);
+    const QByteArray ha1 = Md5(kUser + ':' + realm + ':' + kPassword);
+    const QByteArray ha2 = Md5(request.method + ':' + f.value("uri"));
+    const QByteArray expected = Md5(ha1 + ':' + nonce + ':' + f.value("nc") + ':' +
+                                    f.value("cnonce") + ':' + f.value("qop") + ':' + ha2);
+    return f.value("username") == kUser && f.value("realm") == realm && f.value("nonce") == nonce &&
+           f.value("response") == expected;
+}
+} // namespace
+
+class tst_EnginePrompts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signIn_data();
+    void signIn();
+    void proxySignIn_data();
+    void proxySignIn();
+    void realSignInDialog();
+    void authDialogMasksPassword();
+    void scriptDialogs_data();
+    void scriptDialogs();
+    void permissions_data();
+    void permissions();
+
+private:
+    QString site() const;
+
+    HttpServer m_server;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<EngineProfile> m_engine;
+    std::unique_ptr<EnginePage> m_page;
+};
+
+void tst_EnginePrompts::initTestCase()
+{
+    QVERIFY(m_server.start());
+    m_server.route("/basic", [](const HttpServer::Request& request) {
+        if (request.headers.value("authorization") ==
+            "Basic " + (kUser + ':' + kPassword).toBase64())
+            return Page("Welcome");
+        return Refused(401, "WWW-Authenticate", "Basic realm=\"Staff\"");
+    });
+    m_server.route("/digest", [](const HttpServer::Request& request) {
+        if (DigestValid(request, "Digest Staff", "4a6f686e"))
+            return Page("Welcome");
+        return Refused(401, "WWW-Authenticate",
+                       "Digest realm=\"Digest Staff\", nonce=\"4a6f686e\", qop=\"auth\", "
+                       "algorithm=MD5");
+    });
+    // Through the proxy the request line carries the whole address.
+    m_server.route("http://proxied.test/page", [](const HttpServer::Request& request) {
+        if (request.headers.value("proxy-authorization") ==
+            "Basic " + (kUser + ':' + kPassword).toBase64())
+            return Page("Welcome");
+        return Refused(407, "Proxy-Authenticate", "Basic realm=\"Gateway\"");
+    });
+    m_server.route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
+    m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/prompts"));
+    m_engine->setPrompts(&m_prompts);
+}
+
+void tst_EnginePrompts::init()
+{
+    m_prompts = ScriptedPrompts();
+    m_page = std::make_unique<EnginePage>(*m_engine);
+}
+
+void tst_EnginePrompts::cleanup()
+{
+    m_page.reset();
+    m_engine->setPrompts(&m_prompts);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+QString tst_EnginePrompts::site() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+}
+
+void tst_EnginePrompts::signIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("realm");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("basic") << "/basic"
+                           << "Staff" << true << "Welcome";
+    QTest::newRow("basic cancelled") << "/basic"
+                                     << "Staff" << false << "Denied";
+    QTest::newRow("digest") << "/digest"
+                            << "Digest Staff" << true << "Welcome";
+    QTest::newRow("digest cancelled") << "/digest"
+                                      << "Digest Staff" << false << "Denied";
+}
+
+void tst_EnginePrompts::signIn()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, realm);
+    QFETCH(bool, answer);
+    QFETCH(QString, title);
+    QTest::failOnWarning(QRegularExpression(QString::fromLatin1(kPassword)));
+    // A fresh profile folder per row: the engine remembers a sign-in.
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/signin-") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    engine.setPrompts(&m_prompts);
+    EnginePage page(engine);
+    if (answer)
+        m_prompts.signInAnswers.append(
+            {QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
+    LoadAndWait(&page, m_server.url(path));
+    QTRY_COMPARE(page.title(), title);
+    QCOMPARE(m_prompts.count(QStringLiteral("signin")), 1);
+    const auto& question = m_prompts.questions.first();
+    QCOMPARE(question.site, site());
+    QCOMPARE(question.text, realm);
+    QVERIFY(!question.proxy);
+}
+
+void tst_EnginePrompts::proxySignIn_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("signed in") << true << "Welcome";
+    QTest::newRow("cancelled") << false << "Denied";
+}
+
+void tst_EnginePrompts::proxySignIn()
+{
+    QFETCH(bool, answer);
+    QFETCH(QString, title);
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_server.port()));
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/proxy-") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    engine.setPrompts(&m_prompts);
+    EnginePage page(engine);
+    if (answer)
+        m_prompts.signInAnswers.append(
+            {QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
+    LoadAndWait(&page, QUrl(QStringLiteral("http://proxied.test/page")));
+    QTRY_COMPARE(page.title(), title);
+    QCOMPARE(m_prompts.count(QStringLiteral("signin")), 1);
+    QCOMPARE(m_prompts.questions.first().site, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_prompts.questions.first().text, QStringLiteral("Gateway"));
+    QVERIFY(m_prompts.questions.first().proxy);
+}
+
+// The real dialog: it names the site and the realm, and what the user types
+// reaches the server.
+void tst_EnginePrompts::realSignInDialog()
+{
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/realdialog"));
+    QWebEngineView view;
+    auto* page = new EnginePage(engine, &view);
+    view.setPage(page);
+    view.show();
+    QString shownMessage;
+    QString shownTitle;
+    bool masked = false;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<AuthDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        shownTitle = dialog->windowTitle();
+        shownMessage = dialog->lblMessage->text();
+        masked = dialog->txtPassword->echoMode() == QLineEdit::Password;
+        QTest::keyClicks(dialog->txtUser, QString::fromLatin1(kUser));
+        QTest::keyClicks(dialog->txtPassword, QString::fromLatin1(kPassword));
+        QTest::keyClick(dialog->txtPassword, Qt::Key_Return);
+    });
+    answer.start();
+    view.load(m_server.url(QStringLiteral("/basic")));
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Welcome"), 30000);
+    QVERIFY2(shownTitle.contains(site()), qPrintable(shownTitle));
+    QVERIFY2(shownMessage.contains(site()), qPrintable(shownMessage));
+    QVERIFY2(shownMessage.contains(QStringLiteral("Staff")), qPrintable(shownMessage));
+    QVERIFY(masked);
+}
+
+void tst_EnginePrompts::authDialogMasksPassword()
+{
+    AuthDialog dialog(QStringLiteral("example.test"), QStringLiteral("Staff"), false);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(dialog.txtPassword, QStringLiteral("hidden"));
+    QCOMPARE(dialog.password(), QStringLiteral("hidden"));
+    QVERIFY(!dialog.txtPassword->displayText().contains(QStringLiteral("hidden")));
+    QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    QVERIFY(dialog.windowTitle().contains(QStringLiteral("example.test")));
+    QVERIFY(dialog.lblMessage->text().contains(QStringLiteral("example.test")));
+    // Reached by keyboard: the user field has focus, Tab goes to the password.
+    QCOMPARE(QApplication::focusWidget(), dialog.txtUser);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.txtPassword);
+    QVERIFY(!dialog.txtPassword->accessibleName().isEmpty());
+}
+
+void tst_EnginePrompts::scriptDialogs_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QVariant>("promptAnswer"); // invalid: Cancel
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("alert") << "alert('hello'); 'done'" << false << QVariant() << "alert"
+                           << "hello"
+                           << "done";
+    QTest::newRow("confirm yes") << "String(confirm('sure?'))" << true << QVariant() << "confirm"
+                                 << "sure?"
+                                 << "true";
+    QTest::newRow("confirm no") << "String(confirm('sure?'))" << false << QVariant() << "confirm"
+                                << "sure?"
+                                << "false";
+    QTest::newRow("prompt answered") << "String(prompt('name?', 'guest'))" << false
+                                     << QVariant(QStringLiteral("taro")) << "prompt"
+                                     << "name?|guest"
+                                     << "taro";
+    QTest::newRow("prompt cancelled")
+        << "String(prompt('name?', 'guest'))" << false << QVariant() << "prompt"
+        << "name?|guest"
+        << "null";
+}
+
+void tst_EnginePrompts::scriptDialogs()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, confirm);
+    QFETCH(QVariant, promptAnswer);
+    QFETCH(QString, kind);
+    QFETCH(QString, asked);
+    QFETCH(QString, result);
+    m_prompts.confirmAnswer = confirm;
+    if (promptAnswer.isValid())
+        m_prompts.promptAnswer = promptAnswer.toString();
+    QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/plain"))));
+    QCOMPARE(EvaluateJs(m_page.get(), script).toString(), result);
+    QCOMPARE(m_prompts.questions.size(), 1);
+    QCOMPARE(m_prompts.questions.first().kind, kind);
+    QCOMPARE(m_prompts.questions.first().site, site());
+    QCOMPARE(m_prompts.questions.first().text, asked);
+}
+
+void tst_EnginePrompts::permissions_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("result");
+    const QString notify = QStringLiteral(
+        "Notification.requestPermission().then(p => document.title = 'result:' + p)");
+    const QString media = QStringLiteral("navigator.mediaDevices.getUserMedia(%1).then("
+                                         "() => document.title = 'result:ok', "
+                                         "e => document.title = 'result:' + e.name)");
+    QTest::newRow("notifications refused")
+        << notify << false << QStringLiteral("通知の表示") << "result:denied";
+    QTest::newRow("notifications allowed")
+        << notify << true << QStringLiteral("通知の表示") << "result:granted";
+    QTest::newRow("camera refused") << media.arg(QStringLiteral("{video: true}")) << false
+                                    << QStringLiteral("カメラの使用") << "result:NotAllowedError";
+    QTest::newRow("microphone refused")
+        << media.arg(QStringLiteral("{audio: true}")) << false << QStringLiteral("マイクの使用")
+        << "result:NotAllowedError";
+}
+
+// Nothing is granted without the user: the question names the site and the
+// feature, and the page hears the user's answer. Location is left out:
+// without a position source on the machine the engine never gets as far as
+// asking.
+void tst_EnginePrompts::permissions()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, allow);
+    QFETCH(QString, feature);
+    QFETCH(QString, result);
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/permission-") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    engine.setPrompts(&m_prompts);
+    EnginePage page(engine);
+    m_prompts.allowAnswer = allow;
+    QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/plain"))));
+    page.runJavaScript(script);
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), result, 20000);
+    QCOMPARE(m_prompts.count(QStringLiteral("feature")), 1);
+    QCOMPARE(m_prompts.questions.first().site, site());
+    QCOMPARE(m_prompts.questions.first().text, feature);
+}
+
+int main(int argc, char* argv[])
+{
+    // Stand-in camera and microphone, so that the engine asks for them
+    // instead of reporting that there are none. Nothing is granted by it.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+    PrepareEngineTest();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVROLIN"));
+    QApplication::setOrganizationName(QStringLiteral("TAVROLIN"));
+    tst_EnginePrompts tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_engine_prompts.moc"

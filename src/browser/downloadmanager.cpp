@@ -25,6 +25,20 @@ DownloadManager::DownloadManager(SaveFileDialog& dialog, MessageBoxes& messages,
     : QObject(parent), m_dialog(dialog), m_messages(messages), m_status(std::move(status))
 {}
 
+DownloadManager::~DownloadManager()
+{
+    for (const Running& entry : std::as_const(m_running)) {
+        if (entry.window)
+            entry.window->close();
+        if (!entry.request)
+            continue;
+        disconnect(entry.request, nullptr, this, nullptr);
+        entry.request->cancel();
+        if (!entry.existed)
+            QFile::remove(entry.path);
+    }
+}
+
 void DownloadManager::attach(QWebEngineProfile* profile)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::handle,

@@ -23,6 +23,9 @@ public:
 
     DownloadManager(SaveFileDialog& dialog, MessageBoxes& messages, StatusText status,
                     QObject* parent = nullptr);
+    // Downloads still running when the program ends are cancelled, and
+    // their partial files removed.
+    ~DownloadManager() override;
 
     void attach(QWebEngineProfile* profile);
     void handle(QWebEngineDownloadRequest* download);

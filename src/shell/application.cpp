@@ -1,8 +1,10 @@
 #include "shell/application.h"
 
+#include "browser/downloadmanager.h"
 #include "browser/engineprofile.h"
 #include "browser/enginewarmup.h"
 #include "browser/enginewebview.h"
+#include "browser/savefiledialog.h"
 #include "platform/machineregistry.h"
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
@@ -12,6 +14,7 @@
 #include "shell/benchmarks.h"
 #include "shell/fontsubstitutions.h"
 #include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
 #include "shell/module1.h"
 
 #include <QApplication>
@@ -59,6 +62,13 @@ int RunTavrolin(int argc, char* argv[])
     services.applicationDir = QCoreApplication::applicationDirPath();
 
     Module1 module(services);
+    // Downloads report on the frame's status bar; they go before the frame.
+    QtSaveFileDialog saveDialog;
+    DownloadManager downloads(saveDialog, messages, [&module](const QString& text) {
+        if (module.MainFrame)
+            module.MainFrame->SetPanelText(1, text);
+    });
+    engineProfile.setDownloadManager(&downloads);
     if (!module.Main())
         return 1;
     // The splash's three seconds start the engine.

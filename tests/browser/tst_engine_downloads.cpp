@@ -72,6 +72,7 @@ private slots:
     void cancelInDialog();
     void cancelMidway();
     void failureReported();
+    void runningAtShutdownLeavesNothing();
 
 private:
     // The state the download ended in, -1 when it did not end.
@@ -127,8 +128,8 @@ void tst_EngineDownloads::init()
 void tst_EngineDownloads::cleanup()
 {
     m_ended.reset();
-    m_page.reset();
     m_downloads.reset();
+    m_page.reset();
     QTRY_VERIFY(!ProgressWindow());
 }
 
@@ -212,6 +213,15 @@ void tst_EngineDownloads::failureReported()
              qPrintable(m_messages.messages.first().text));
     QCOMPARE(m_messages.messages.first().icon, MessageBoxes::Icon::Warning);
     QCOMPARE(m_status.last(), m_messages.messages.first().text);
+}
+
+void tst_EngineDownloads::runningAtShutdownLeavesNothing()
+{
+    m_dialog.answer = m_folder->filePath(QStringLiteral("large.bin"));
+    m_page->load(m_server.url(QStringLiteral("/slow")));
+    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(m_folder->path()).isEmpty(), 30000);
+    m_downloads.reset();
+    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloads)

@@ -112,18 +112,23 @@ private slots:
     void slowPageKeepsTheGlobeTurningUntilDone()
     {
         frmBrowser* w = open(m_server.url(QStringLiteral("/slow")).toString());
+        // A tick before the engine has begun may find it idle and stop the
+        // timer; the engine's start turns it on again.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(w->brwWebBrowser->Busy(), kLoadTimeout);
+        QVERIFY(w->timTimer->isActive());
         QSet<qint16> frames;
         bool idleWhileTurning = false;
-        connect(w->timTimer, &QTimer::timeout, this, [&] {
+        const auto ticks = connect(w->timTimer, &QTimer::timeout, this, [&] {
             frames.insert(m_module->BusyFrame);
             idleWhileTurning = idleWhileTurning || !w->brwWebBrowser->Busy();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kLoadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 4, kLoadTimeout);
+        disconnect(ticks);
         QVERIFY(w->brwWebBrowser->Busy());
         QVERIFY(w->timTimer->isActive());
         QVERIFY(!idleWhileTurning);
-        QVERIFY(w->cboAddress->count() == 1);
+        QCOMPARE(w->cboAddress->count(), 1);
 
         m_server.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Slow Page"), kLoadTimeout);

@@ -312,10 +312,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QSignalSpy status(m_view.get(), &WebView::StatusTextChange);
         const QPoint at = elementCenter(m_view->page(), QStringLiteral("#blank"));
-        QTest::mouseMove(view->focusProxy(), at);
-        QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), kLoadTimeout);
-        QCOMPARE(status.last().at(0).toString(),
-                 m_server.url(QStringLiteral("/page?from=blank")).toString());
+        const QString link = m_server.url(QStringLiteral("/page?from=blank")).toString();
+        const auto hovered = [&] {
+            return std::any_of(status.cbegin(), status.cend(),
+                               [&](const QList<QVariant>& args) { return args.at(0) == link; });
+        };
+        // A move onto the point the pointer already holds is dropped, and the
+        // render widget may miss the first move while it is being set up:
+        // come from elsewhere until the engine sees the hover.
+        for (int attempt = 0; attempt < 50 && !hovered(); ++attempt) {
+            QTest::mouseMove(view->focusProxy(), QPoint(700, 500));
+            QTest::mouseMove(view->focusProxy(), at);
+            status.wait(200);
+        }
+        QVERIFY(hovered());
+        // Leaving the link clears the text.
+        QTest::mouseMove(view->focusProxy(), QPoint(700, 500));
+        QTRY_COMPARE_WITH_TIMEOUT(status.last().at(0).toString(), QString(), kLoadTimeout);
     }
 
     void selectedTextCanBeReadAndRemoved()

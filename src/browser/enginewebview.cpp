@@ -211,3 +211,8 @@ void EngineWebView::SetSelText(const QString& text)
     }
     m_page->runJavaScript(script);
 }
+
+void EngineWebView::SelectAll()
+{
+    m_page->triggerAction(QWebEnginePage::SelectAll);
+}

@@ -49,6 +49,7 @@ public:
 
     QString SelText() const override;
     void SetSelText(const QString& text) override;
+    void SelectAll() override;
 
 private:
     void connectPage();

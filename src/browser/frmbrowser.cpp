@@ -2,6 +2,7 @@
 
 #include "browser/addresslist.h"
 #include "browser/browserlayout.h"
+#include "browser/documentmenus.h"
 #include "browser/loadfeedback.h"
 #include "browser/webview.h"
 #include "platform/twips.h"
@@ -63,6 +64,8 @@ frmBrowser::frmBrowser(Module1& module, QWidget* parent) : QWidget(parent), m_mo
         connectWebView();
     }
     setTabOrder(cboAddress, brwWebBrowser ? brwWebBrowser->widget() : nullptr);
+    m_commands = new DocumentMenus(m_module, *this);
+    m_menus = m_commands->Menus();
 }
 
 frmBrowser::~frmBrowser() = default;

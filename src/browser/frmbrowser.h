@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class DocumentMenus;
 class Module1;
 class WebView;
 class QComboBox;
@@ -24,6 +25,8 @@ public:
     // The window's own menus; the frame shows them in place of its own
     // while this window is active.
     const QList<QMenu*>& Menus() const { return m_menus; }
+    // The commands of those menus.
+    DocumentMenus* Commands() const { return m_commands; }
 
     // Event procedures, by their designed names.
     void cboAddress_Click();
@@ -57,5 +60,6 @@ private:
 
     Module1& m_module;
     QList<QMenu*> m_menus;
+    DocumentMenus* m_commands = nullptr;
     bool m_addressListUpdating = false;
 };

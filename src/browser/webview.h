@@ -35,6 +35,8 @@ public:
     virtual QString SelText() const = 0;
     // Writing an empty text removes the selection.
     virtual void SetSelText(const QString& text) = 0;
+    // Selects the whole page.
+    virtual void SelectAll() = 0;
 
 signals:
     // The navigation always proceeds; there is no cancel.

@@ -56,6 +56,11 @@ void FakeWebView::SetSelText(const QString& text)
     m_selText = text;
 }
 
+void FakeWebView::SelectAll()
+{
+    calls.append(QStringLiteral("SelectAll"));
+}
+
 void FakeWebView::completeNavigation(const QString& url, const QString& title)
 {
     m_url = url;

@@ -34,6 +34,7 @@ public:
     bool Busy() const override { return m_busy; }
     QString SelText() const override { return m_selText; }
     void SetSelText(const QString& text) override;
+    void SelectAll() override;
 
     // What the engine would report.
     void setTitle(const QString& title) { m_title = title; }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Module1;
+class QAction;
+class QMenu;
+class QMdiSubWindow;
+class WebView;
+class frmBrowser;
+
+// The menu bar of one document window and its commands. The frame shows
+// these menus while the window is active; their shortcuts work while the
+// focus is anywhere in the window, the page included.
+class DocumentMenus : public QObject
+{
+    Q_OBJECT
+
+public:
+    DocumentMenus(Module1& module, frmBrowser& form);
+    ~DocumentMenus() override;
+
+    const QList<QMenu*>& Menus() const { return m_menus; }
+    // A menu or a menu item by its control name, or nullptr.
+    QMenu* Menu(const QString& name) const;
+    QAction* Item(const QString& name) const;
+
+    void DocFile_new_Click();
+    void DocFile_Open_Click();
+    void DocFile_Okiniiri_Click();
+    void Docfile_Close_Click();
+    // The Edit menu cannot be opened; its shortcuts reach these. They act on
+    // the address box when it has the focus, otherwise on the page.
+    void File_cut_Click();
+    void Edit_Copy_Click();
+    void Edit_Paste_Click();
+    void Edit_all_Click();
+    void EDIT_BACK_Click();
+    void EDIT_NEXTPAGE_Click();
+    void EDIT_READSTOP_Click();
+    void DISP_HOME_Click();
+    void DISP_SEARCH_Click();
+    void DISPLAY_UPDATE_Click();
+    void OPTION_SETTING_Click();
+    void Window_Cascade_Click();
+    void Windows_High_Click();
+    void Window_Visi_Click();
+    void Window_Icon_Click();
+    void HELP_HOWTO_Click();
+    void HELP_SUPPORT_Click();
+    void HELP_ABOUT_Click();
+
+private:
+    void Build();
+    // Lists the open document windows below the Window menu's own items.
+    void UpdateWindowList();
+    void Arrange(int mode);
+    WebView* View() const;
+    bool AddressBoxHasFocus() const;
+    QMdiSubWindow* OwnSubWindow() const;
+
+    Module1& m_module;
+    frmBrowser& m_form;
+    QList<QMenu*> m_menus;
+    QList<QAction*> m_windowList;
+};

@@ -1,0 +1,149 @@
+#include "browser/documentmenus.h"
+#include "browser/engineprofile.h"
+#include "browser/enginewebview.h"
+#include "browser/frmbrowser.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "support/enginetest.h"
+
+#include <memory>
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr int kLoadTimeout = 30000;
+const QString kProgramDir = QStringLiteral(TAVROLIN_PROGRAM_DIR);
+} // namespace
+
+// The menu commands on the real engine: the help page beside the program,
+// and the shortcuts with the focus inside the page.
+class CommandsEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        WritePage("first.htm", "First", "<p>first page</p>");
+        WritePage("second.htm", "Second", "<p id='words'>second page words</p>");
+    }
+
+    void init()
+    {
+        Services services;
+        services.webViews = [this](QObject* owner) {
+            return new EngineWebView(m_profile, owner);
+        };
+        services.applicationDir = kProgramDir;
+        m_module = std::make_unique<Module1>(services);
+        m_frame = std::make_unique<MDIForm1>(*m_module);
+        m_module->MainFrame = m_frame.get();
+        m_module->StartPage = QStringLiteral("about:blank");
+        m_frame->resize(1024, 768);
+        m_frame->show();
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+
+    void cleanup()
+    {
+        m_frame.reset();
+        m_module.reset();
+    }
+
+    // The address is "file:" and the program's folder, as the commands
+    // build it; the engine must load that form.
+    void helpCommandsShowTheHelpPage_data()
+    {
+        QTest::addColumn<bool>("fromDocument");
+        QTest::newRow("frame HELP_HELP") << false;
+        QTest::newRow("document HELP_HOWTO") << true;
+    }
+    void helpCommandsShowTheHelpPage()
+    {
+        QFETCH(bool, fromDocument);
+        QVERIFY2(QFile::exists(kProgramDir + "/index.htm"), "no help page beside the program");
+        if (fromDocument) {
+            frmBrowser* first = Open(QUrl::fromLocalFile(m_files.filePath("first.htm")).toString());
+            first->Commands()->Item("HELP_HOWTO")->trigger();
+        } else {
+            m_frame->HELP_HELP->trigger();
+        }
+        QCOMPARE(m_module->NextWindowUrl, "file:" + kProgramDir + "/index.htm");
+        frmBrowser* help = Forms().last();
+        QTRY_COMPARE_WITH_TIMEOUT(help->windowTitle(), QString("Tavrolinのヘルプ"), kLoadTimeout);
+        QCOMPARE(help->brwWebBrowser->LocationURL(),
+                 QUrl::fromLocalFile(kProgramDir + "/index.htm").toString());
+    }
+
+    void shortcutsWorkWithTheFocusInThePage()
+    {
+        frmBrowser* form = Open(QUrl::fromLocalFile(m_files.filePath("first.htm")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QString("First"), kLoadTimeout);
+        form->brwWebBrowser->Navigate(
+            QUrl::fromLocalFile(m_files.filePath("second.htm")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QString("Second"), kLoadTimeout);
+
+        QWidget* page = form->brwWebBrowser->widget();
+        // Without a window manager the frame can lose the X focus while the
+        // engine sets up its widgets.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        page->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+
+        // Through the window, as the keyboard delivers them.
+        QWindow* window = m_frame->windowHandle();
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QString("First"), kLoadTimeout);
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QString("Second"), kLoadTimeout);
+
+        // The edit keys select and copy in the page.
+        QApplication::clipboard()->clear();
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(form->brwWebBrowser->SelText().contains("second page words"),
+                                 kLoadTimeout);
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains("second page words"),
+                                 kLoadTimeout);
+    }
+
+private:
+    void WritePage(const QString& name, const QByteArray& title, const QByteArray& body)
+    {
+        QFile file(m_files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><meta charset='utf-8'><title>" + title + "</title></head><body>" +
+                   body + "</body></html>");
+    }
+    frmBrowser* Open(const QString& address)
+    {
+        m_module->NextWindowUrl = address;
+        m_module->NewBrowserWindow();
+        return Forms().last();
+    }
+    QList<frmBrowser*> Forms() const
+    {
+        QList<frmBrowser*> forms;
+        for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+            forms.append(qobject_cast<frmBrowser*>(sub->widget()));
+        return forms;
+    }
+
+    QTemporaryDir m_files;
+    EngineProfile m_profile{EngineTestRoot()};
+    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<MDIForm1> m_frame;
+};
+
+TAVROLIN_ENGINE_TEST_MAIN(CommandsEngineTest)
+#include "tst_commands_engine.moc"

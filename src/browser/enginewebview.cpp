@@ -91,6 +91,7 @@ void EngineWebView::connectPage()
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
 }
 
 void EngineWebView::onLoadStarted()

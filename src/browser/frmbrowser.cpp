@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QStringListModel>
 #include <QTimer>
 
@@ -82,6 +83,16 @@ void frmBrowser::connectWebView()
     connect(view, &WebView::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
     connect(view, &WebView::ProgressChange, this, &frmBrowser::brwWebBrowser_ProgressChange);
     connect(view, &WebView::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
+    connect(view, &WebView::WindowClosing, this, &frmBrowser::brwWebBrowser_WindowClosing);
+}
+
+// A page that closes itself closes its document window.
+void frmBrowser::brwWebBrowser_WindowClosing()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 QSize frmBrowser::sizeHint() const

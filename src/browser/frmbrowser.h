@@ -36,6 +36,7 @@ public:
     void brwWebBrowser_DownloadComplete();
     void brwWebBrowser_ProgressChange(qint32 progress, qint32 progressMax);
     void brwWebBrowser_StatusTextChange(const QString& text);
+    void brwWebBrowser_WindowClosing();
     void timTimer_Timer();
 
     // True only while the address list is rearranged after a navigation.

@@ -51,6 +51,8 @@ signals:
     void DownloadComplete();
     void ProgressChange(qint32 progress, qint32 progressMax);
     void StatusTextChange(const QString& text);
+    // The page asked to close its window (script's window.close()).
+    void WindowClosing();
 
     // Raised and deliberately not handled by the document window.
     void TitleChange(const QString& text);

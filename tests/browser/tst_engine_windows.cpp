@@ -1,0 +1,244 @@
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
+#include "browser/enginewebview.h"
+#include "browser/frmbrowser.h"
+#include "browser/pagetexts.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "support/enginetest.h"
+#include "support/httpserver.h"
+#include "support/scriptedprompts.h"
+
+#include <csignal>
+#include <memory>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QtTest>
+#include <QWebEngineView>
+#include <sys/types.h>
+
+namespace {
+constexpr int kLoadTimeout = 30000;
+
+HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
+{
+    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+                                      "</title></head><body>" + body + "</body></html>");
+}
+
+int RequestsFor(const HttpServer& server, const QByteArray& path, const QByteArray& query)
+{
+    int n = 0;
+    for (const auto& r : server.requests())
+        n += r.path == path && r.query == query ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// What a page does to its document window: closes it, opens others, or
+// loses its renderer; and many windows coming and going.
+class tst_EngineWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scriptClosesItsWindow();
+    void popUpsNeedAClick();
+    void rendererCrashShowsMessageAndRefreshReloads();
+    void thirtyWindowsThenQuit();
+
+private:
+    void makeFrame(EngineProfile& engine);
+    frmBrowser* open(const QString& address);
+    QList<frmBrowser*> windows() const;
+    static EnginePage* pageOf(frmBrowser* window);
+
+    HttpServer m_server;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<EngineProfile> m_engine;
+    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<MDIForm1> m_frame;
+};
+
+void tst_EngineWindows::initTestCase()
+{
+    m_server.route("/page", [](const HttpServer::Request& r) { return Page("Page " + r.query); });
+    m_server.route("/opener", [](const HttpServer::Request&) {
+        return Page("Opener",
+                    "<button id='open' style='width:200px;height:60px'"
+                    " onclick=\"window.open('/page?clicked')\">open</button>"
+                    "<script>window.onload = () => { const w = window.open('/page?unasked');"
+                    " document.title = w ? 'Opener opened' : 'Opener blocked'; };</script>");
+    });
+    m_server.route("/slow", [](const HttpServer::Request&) {
+        auto r = Page("Slow", QByteArray(4000, 'x'));
+        r.holdAfter = 100;
+        return r;
+    });
+    QVERIFY(m_server.start());
+    m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/windows"));
+    m_engine->setPrompts(&m_prompts);
+}
+
+void tst_EngineWindows::init()
+{
+    makeFrame(*m_engine);
+}
+
+void tst_EngineWindows::cleanup()
+{
+    m_server.releaseHeld();
+    m_frame.reset();
+    m_module.reset();
+}
+
+void tst_EngineWindows::makeFrame(EngineProfile& engine)
+{
+    Services services;
+    services.webViews = [&engine](QObject* owner) {
+        return new EngineWebView(engine, owner);
+    };
+    m_module = std::make_unique<Module1>(services);
+    m_frame = std::make_unique<MDIForm1>(*m_module);
+    m_module->MainFrame = m_frame.get();
+    m_module->StartPage = QStringLiteral("http://start.test/");
+    m_frame->resize(1024, 768);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+frmBrowser* tst_EngineWindows::open(const QString& address)
+{
+    m_module->NextWindowUrl = address;
+    m_module->NewBrowserWindow();
+    return windows().isEmpty() ? nullptr : windows().last();
+}
+
+QList<frmBrowser*> tst_EngineWindows::windows() const
+{
+    QList<frmBrowser*> list;
+    const auto subs = m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : subs)
+        if (auto* w = qobject_cast<frmBrowser*>(sub->widget()))
+            list.append(w);
+    return list;
+}
+
+EnginePage* tst_EngineWindows::pageOf(frmBrowser* window)
+{
+    auto* view = qobject_cast<EngineWebView*>(window->brwWebBrowser);
+    return view ? view->page() : nullptr;
+}
+
+void tst_EngineWindows::scriptClosesItsWindow()
+{
+    QPointer<frmBrowser> stays = open(m_server.url(QStringLiteral("/page")).toString() + "?stays");
+    QPointer<frmBrowser> closing =
+        open(m_server.url(QStringLiteral("/page")).toString() + "?closes");
+    QTRY_COMPARE_WITH_TIMEOUT(closing->windowTitle(), QStringLiteral("Page closes"), kLoadTimeout);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(closing->parentWidget());
+    QVERIFY(sub);
+    pageOf(closing)->runJavaScript(QStringLiteral("window.close()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!sub, kLoadTimeout);
+    QVERIFY(!closing);
+    QVERIFY(stays);
+    QCOMPARE(windows().size(), 1);
+}
+
+// The engine blocks a window.open that no user action started; one that
+// follows a click opens a document window at the address.
+void tst_EngineWindows::popUpsNeedAClick()
+{
+    frmBrowser* opener = open(m_server.url(QStringLiteral("/opener")).toString());
+    EnginePage* page = pageOf(opener);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Opener blocked"), kLoadTimeout);
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 0);
+
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+    QTRY_VERIFY(view->focusProxy());
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 2, kLoadTimeout);
+    frmBrowser* opened = windows().at(1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened->windowTitle(), QStringLiteral("Page clicked"), kLoadTimeout);
+    QCOMPARE(opener->windowTitle(), QStringLiteral("Opener blocked"));
+    QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 0);
+}
+
+void tst_EngineWindows::rendererCrashShowsMessageAndRefreshReloads()
+{
+    const QString crashing = m_server.url(QStringLiteral("/page")).toString() + "?crashing";
+    const QString other = QStringLiteral("http://localhost:%1/page?other").arg(m_server.port());
+    frmBrowser* a = open(crashing);
+    frmBrowser* b = open(other);
+    QTRY_COMPARE_WITH_TIMEOUT(a->windowTitle(), QStringLiteral("Page crashing"), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QStringLiteral("Page other"), kLoadTimeout);
+    EnginePage* page = pageOf(a);
+    const qint64 pid = page->renderProcessPid();
+    QVERIFY(pid > 0);
+    QVERIFY2(pid != pageOf(b)->renderProcessPid(), "both pages share one renderer");
+
+    QSignalSpy crashed(page, &EnginePage::rendererCrashed);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QVERIFY(crashed.wait(kLoadTimeout));
+    QCOMPARE(crashed.first().value(0).toUrl().toString(), crashing);
+    QTRY_COMPARE_WITH_TIMEOUT(a->windowTitle(), CrashPageTitle(), kLoadTimeout);
+    const QString shown = EvaluateJs(page, QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(shown.contains(crashing), qPrintable(shown));
+    QCOMPARE(a->brwWebBrowser->LocationURL(), crashing);
+    QCOMPARE(page->crashedUrl().toString(), crashing);
+
+    // The other window goes on.
+    b->brwWebBrowser->Navigate(m_server.url(QStringLiteral("/page")).toString() + "?next");
+    QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QStringLiteral("Page next"), kLoadTimeout);
+
+    const int before = RequestsFor(m_server, "/page", "crashing");
+    a->brwWebBrowser->Refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(a->windowTitle(), QStringLiteral("Page crashing"), kLoadTimeout);
+    QCOMPARE(RequestsFor(m_server, "/page", "crashing"), before + 1);
+    QCOMPARE(a->brwWebBrowser->LocationURL(), crashing);
+    QVERIFY(page->crashedUrl().isEmpty());
+    QVERIFY(page->renderProcessPid() > 0);
+    QVERIFY(page->renderProcessPid() != pid);
+}
+
+// Thirty windows come and go, a few are left loading, then the program
+// quits: pages go before the profile, with no warning from the engine.
+void tst_EngineWindows::thirtyWindowsThenQuit()
+{
+    cleanup();
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("Release of profile|still not deleted")));
+    {
+        auto engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/quit"));
+        engine->setPrompts(&m_prompts);
+        makeFrame(*engine);
+        for (int i = 0; i < 30; ++i) {
+            frmBrowser* w = open(m_server.url(QStringLiteral("/page")).toString() +
+                                 QStringLiteral("?n%1").arg(i));
+            QVERIFY(w);
+            QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Page n%1").arg(i),
+                                      kLoadTimeout);
+            QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            sub->close();
+            QTRY_VERIFY(!sub);
+        }
+        for (int i = 0; i < 3; ++i)
+            open(m_server.url(QStringLiteral("/slow")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 3, kLoadTimeout);
+        QCOMPARE(windows().size(), 3);
+        // The program's order: the frame with its windows, then the profile.
+        m_frame.reset();
+        m_module.reset();
+        engine.reset();
+    }
+}
+
+TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWindows)
+#include "tst_engine_windows.moc"

@@ -1,0 +1,121 @@
+#include "browser/documentmenus.h"
+#include "browser/engineprofile.h"
+#include "browser/enginewebview.h"
+#include "browser/frmbrowser.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+#include "support/enginetest.h"
+
+#include <memory>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+constexpr int kLoadTimeout = 30000;
+const QString kProgramDir = QStringLiteral(TAVROLIN_PROGRAM_DIR);
+} // namespace
+
+// The frame on the real engine with three tiled windows and the Window menu
+// opened from the keyboard. With TAVROLIN_SCREENSHOT_DIR set, the screen is
+// saved there as tiled-menu.png.
+class WindowMenuEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        WritePage("news.htm", "お知らせ",
+                  "<h1>お知らせ</h1><p>ウィンドウを横に並べて表示しています。</p>");
+        WritePage(
+            "sample.htm", "サンプル ページ",
+            "<h1>サンプル ページ</h1><p>ｳｲﾝﾄﾞｳ メニューに開いているウィンドウが並びます。</p>");
+    }
+
+    void tiledWindowsWithTheWindowMenuOpen()
+    {
+        Services services;
+        services.webViews = [this](QObject* owner) {
+            return new EngineWebView(m_profile, owner);
+        };
+        services.applicationDir = kProgramDir;
+        Module1 module(services);
+        MDIForm1 frame(module);
+        module.MainFrame = &frame;
+        module.StartPage = QStringLiteral("about:blank");
+        frame.setGeometry(0, 0, 1000, 720);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+        frame.HELP_HELP->trigger();
+        module.NextWindowUrl = QUrl::fromLocalFile(m_files.filePath("news.htm")).toString();
+        module.NewBrowserWindow();
+        module.NextWindowUrl = QUrl::fromLocalFile(m_files.filePath("sample.htm")).toString();
+        module.NewBrowserWindow();
+        const QList<QMdiSubWindow*> windows =
+            frame.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(windows.size(), 3);
+        const QStringList titles = {"Tavrolinのヘルプ", "お知らせ", "サンプル ページ"};
+        for (int i = 0; i < 3; ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(windows[i]->windowTitle(), titles[i], kLoadTimeout);
+
+        frame.tbToolBar->findChild<QAction*>("ArrH")->trigger();
+        const QSize area = frame.mdiArea()->viewport()->size();
+        for (QMdiSubWindow* sub : windows)
+            QCOMPARE(sub->width(), area.width());
+        QCOMPARE(windows[2]->geometry().bottom(), area.height() - 1);
+
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.mdiArea()->setActiveSubWindow(windows[1]);
+        auto* form = qobject_cast<frmBrowser*>(windows[1]->widget());
+        form->brwWebBrowser->widget()->setFocus();
+        QMenu* menu = form->Commands()->Menu("Doc_window");
+        QTest::keyClick(frame.windowHandle(), Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QStringList listed;
+        for (const QAction* action : menu->actions().mid(5))
+            listed.append((action->isChecked() ? "* " : "") + action->text());
+        QCOMPARE(listed,
+                 (QStringList{"&1 Tavrolinのヘルプ", "* &2 お知らせ", "&3 サンプル ページ"}));
+
+        const QString folder = qEnvironmentVariable("TAVROLIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            // Let the pages and the menu paint before the screen is taken.
+            QTest::qWait(500);
+            const QRect shot = frame.frameGeometry().united(menu->geometry());
+            const QPixmap picture =
+                frame.screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height());
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(picture.save(folder + "/tiled-menu.png"));
+        }
+        menu->close();
+    }
+
+private:
+    void WritePage(const QString& name, const QByteArray& title, const QByteArray& body)
+    {
+        QFile file(m_files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><meta charset='utf-8'><title>" + title +
+                   "</title></head><body style='font-family:sans-serif'>" + body +
+                   "</body></html>");
+    }
+
+    QTemporaryDir m_files;
+    EngineProfile m_profile{EngineTestRoot()};
+};
+
+TAVROLIN_ENGINE_TEST_MAIN(WindowMenuEngineTest)
+#include "tst_windowmenu_engine.moc"

@@ -158,8 +158,10 @@ void DocumentMenus::UpdateWindowList()
         const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
                                          : QStringLiteral("%1 %2").arg(number).arg(caption);
         QAction* action = menu->addAction(text);
-        action->setCheckable(true);
-        action->setChecked(sub == area->currentSubWindow());
+        // Only the active window carries a mark.
+        const bool active = sub == area->currentSubWindow();
+        action->setCheckable(active);
+        action->setChecked(active);
         const QPointer<QMdiSubWindow> target = sub;
         const QPointer<QMdiArea> targetArea = area;
         connect(action, &QAction::triggered, this, [target, targetArea] {

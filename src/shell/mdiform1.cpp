@@ -212,7 +212,9 @@ void MDIForm1::File_End_Click()
 
 frmBrowser* MDIForm1::ActiveForm() const
 {
-    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    // The current child stays set while a dialog has the focus or the
+    // program is in the background, where the active one reads as none.
+    QMdiSubWindow* sub = m_mdiArea->currentSubWindow();
     return sub ? qobject_cast<frmBrowser*>(sub->widget()) : nullptr;
 }
 

@@ -23,8 +23,8 @@ while [ $# -gt 0 ]; do
 done
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_BUILD_TESTS=OFF \
-    -DTAVROLIN_BUILD_BENCH=ON -DTAVROLIN_BENCH_BUILD=ON >/dev/null
-cmake --build "$build_dir" -j"$jobs"
+    -DTAVROLIN_BUILD_BENCH=ON -DTAVROLIN_BENCH_BUILD=ON >&2
+cmake --build "$build_dir" -j"$jobs" >&2
 [ "$build_only" -eq 1 ] && exit 0
 
 out=$(mktemp -d)

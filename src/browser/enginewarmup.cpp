@@ -20,6 +20,8 @@ void EngineWarmup::StartBehind(QWidget* splash)
     if (!splash || m_started || m_splash)
         return;
     m_splash = splash;
+    // With no document window at start, nothing else would drop the page.
+    connect(splash, &QObject::destroyed, this, &EngineWarmup::Release);
     // Main paints the splash before it returns; an exposed window shows it.
     if (splash->windowHandle() && splash->windowHandle()->isExposed())
         StartSoon();

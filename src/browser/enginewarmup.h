@@ -23,7 +23,8 @@ public:
     // Warms up once `splash` is on the screen, if it is still up by then; a
     // splash that closes first leaves the engine untouched.
     void StartBehind(QWidget* splash);
-    // Drops the hidden page, once a real view exists; the engine stays up.
+    // Drops the hidden page, once a real view exists or the splash is gone;
+    // the engine stays up.
     void Release();
 
     bool isStarted() const { return m_started; }

@@ -16,6 +16,7 @@ private slots:
     void warmsBehindShownSplash();
     void splashGoneFirst();
     void releaseKeepsProfile();
+    void splashDeletedReleases();
 
 private:
     static QString NewRoot();
@@ -80,6 +81,19 @@ void tst_EngineWarmup::releaseKeepsProfile()
     QVERIFY(engine.isCreated());
     // A second release is harmless.
     warmup.Release();
+}
+
+void tst_EngineWarmup::splashDeletedReleases()
+{
+    EngineProfile engine(NewRoot());
+    EngineWarmup warmup(engine);
+    auto* splash = new QWidget;
+    warmup.StartBehind(splash);
+    splash->show();
+    QTRY_VERIFY(warmup.page());
+    delete splash;
+    QVERIFY(!warmup.page());
+    QVERIFY(engine.isCreated());
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWarmup)

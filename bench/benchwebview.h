@@ -33,6 +33,7 @@ public:
     bool Busy() const override { return false; }
     QString SelText() const override { return {}; }
     void SetSelText(const QString&) override {}
+    void SelectAll() override {}
 
 private:
     QPointer<QWidget> m_widget = new QWidget;

@@ -10,18 +10,7 @@
 #include <QWebEngineView>
 
 EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
-    : QWebEnginePage(engine.profile(), parent), m_engine(&engine)
-{
-    setUp();
-}
-
-EnginePage::EnginePage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
-{
-    setUp();
-}
-
-void EnginePage::setUp()
+    : QWebEnginePage(engine.profile(), parent), m_engine(engine)
 {
     connect(this, &QWebEnginePage::authenticationRequired, this,
             &EnginePage::onAuthenticationRequired);
@@ -39,9 +28,9 @@ void EnginePage::setUp()
             });
 }
 
-PagePrompts* EnginePage::prompts() const
+PagePrompts& EnginePage::prompts() const
 {
-    return m_engine ? &m_engine->prompts() : nullptr;
+    return m_engine.prompts();
 }
 
 QWidget* EnginePage::dialogParent() const
@@ -52,24 +41,19 @@ QWidget* EnginePage::dialogParent() const
 
 void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
-    if (PagePrompts* p = prompts())
-        p->Alert(dialogParent(), SiteName(securityOrigin), msg);
+    prompts().Alert(dialogParent(), SiteName(securityOrigin), msg);
 }
 
 bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
 {
-    PagePrompts* p = prompts();
-    return p && p->Confirm(dialogParent(), SiteName(securityOrigin), msg);
+    return prompts().Confirm(dialogParent(), SiteName(securityOrigin), msg);
 }
 
 bool EnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                                   const QString& defaultValue, QString* result)
 {
-    PagePrompts* p = prompts();
-    if (!p)
-        return false;
     QString value = defaultValue;
-    if (!p->Prompt(dialogParent(), SiteName(securityOrigin), msg, &value))
+    if (!prompts().Prompt(dialogParent(), SiteName(securityOrigin), msg, &value))
         return false;
     *result = value;
     return true;
@@ -79,9 +63,8 @@ void EnginePage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authe
 {
     QString user;
     QString password;
-    PagePrompts* p = prompts();
-    if (p &&
-        p->SignIn(dialogParent(), SiteName(url), authenticator->realm(), false, &user, &password)) {
+    if (prompts().SignIn(dialogParent(), SiteName(url), authenticator->realm(), false, &user,
+                         &password)) {
         authenticator->setUser(user);
         authenticator->setPassword(password);
     } else {
@@ -95,8 +78,8 @@ void EnginePage::onProxyAuthenticationRequired(const QUrl&, QAuthenticator* auth
 {
     QString user;
     QString password;
-    PagePrompts* p = prompts();
-    if (p && p->SignIn(dialogParent(), proxyHost, authenticator->realm(), true, &user, &password)) {
+    if (prompts().SignIn(dialogParent(), proxyHost, authenticator->realm(), true, &user,
+                         &password)) {
         authenticator->setUser(user);
         authenticator->setPassword(password);
     } else {
@@ -106,9 +89,8 @@ void EnginePage::onProxyAuthenticationRequired(const QUrl&, QAuthenticator* auth
 
 void EnginePage::onFeaturePermissionRequested(const QUrl& origin, Feature feature)
 {
-    PagePrompts* p = prompts();
     const bool allowed =
-        p && p->AllowFeature(dialogParent(), SiteName(origin), FeatureName(feature));
+        prompts().AllowFeature(dialogParent(), SiteName(origin), FeatureName(feature));
     setFeaturePermission(origin, feature,
                          allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -17,9 +16,6 @@ class EnginePage : public QWebEnginePage
 
 public:
     explicit EnginePage(EngineProfile& engine, QObject* parent = nullptr);
-    // A page without prompts refuses sign-in and permissions and answers
-    // script dialogs with Cancel.
-    explicit EnginePage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // The address whose renderer process died while the crash message is
     // shown in its place; empty otherwise.
@@ -39,8 +35,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    void setUp();
-    PagePrompts* prompts() const;
+    PagePrompts& prompts() const;
     QWidget* dialogParent() const;
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
@@ -49,7 +44,7 @@ private:
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void showCrashPage();
 
-    EngineProfile* m_engine = nullptr;
+    EngineProfile& m_engine;
     QUrl m_crashedUrl;
     bool m_loadingCrashPage = false;
 };

@@ -4,6 +4,7 @@
 #include "browser/pagetexts.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,6 +31,9 @@ bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& 
     QInputDialog dialog(parent);
     dialog.setWindowTitle(site);
     dialog.setLabelText(text);
+    // The page's text is shown as it stands, never as markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(*value);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));

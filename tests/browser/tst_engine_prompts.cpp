@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <QCryptographicHash>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTimer>
@@ -84,6 +86,8 @@ private slots:
     void authDialogMasksPassword();
     void scriptDialogs_data();
     void scriptDialogs();
+    void realScriptDialogs_data();
+    void realScriptDialogs();
     void permissions_data();
     void permissions();
 
@@ -309,6 +313,56 @@ void tst_EnginePrompts::scriptDialogs()
     QCOMPARE(m_prompts.questions.first().kind, kind);
     QCOMPARE(m_prompts.questions.first().site, site());
     QCOMPARE(m_prompts.questions.first().text, asked);
+}
+
+void tst_EnginePrompts::realScriptDialogs_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("alert") << "alert('<b>bold</b>'); 'done'"
+                           << "done";
+    QTest::newRow("confirm") << "String(confirm('<b>bold</b>'))"
+                             << "true";
+    QTest::newRow("prompt") << "String(prompt('<b>bold</b>', 'guest'))"
+                            << "guest";
+}
+
+// The real dialogs: titled with the site, the page's text shown as it stands
+// rather than as markup, Enter answers with the default button.
+void tst_EnginePrompts::realScriptDialogs()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, result);
+    m_engine->setPrompts(nullptr);
+    QWebEngineView view;
+    auto* page = new EnginePage(*m_engine, &view);
+    view.setPage(page);
+    view.show();
+    QVERIFY(LoadAndWait(page, m_server.url(QStringLiteral("/plain"))));
+    QString title;
+    QStringList texts;
+    bool plain = true;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        answer.stop();
+        title = dialog->windowTitle();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            texts.append(label->text());
+            plain = plain && label->textFormat() == Qt::PlainText;
+        }
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    answer.start();
+    QCOMPARE(EvaluateJs(page, script).toString(), result);
+    QCOMPARE(title, site());
+    QVERIFY2(texts.contains(QStringLiteral("<b>bold</b>")), qPrintable(texts.join('|')));
+    QVERIFY(plain);
 }
 
 void tst_EnginePrompts::permissions_data()

@@ -198,8 +198,15 @@ void tst_EngineWindows::rendererCrashShowsMessageAndRefreshReloads()
     b->brwWebBrowser->Navigate(m_server.url(QStringLiteral("/page")).toString() + "?next");
     QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QStringLiteral("Page next"), kLoadTimeout);
 
+    // F5 in the crashed window loads the address again.
     const int before = RequestsFor(m_server, "/page", "crashing");
-    a->brwWebBrowser->Refresh();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QTRY_VERIFY(view->focusProxy());
+    view->setFocus();
+    QTest::keyClick(view->focusProxy(), Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(a->windowTitle(), QStringLiteral("Page crashing"), kLoadTimeout);
     QCOMPARE(RequestsFor(m_server, "/page", "crashing"), before + 1);
     QCOMPARE(a->brwWebBrowser->LocationURL(), crashing);

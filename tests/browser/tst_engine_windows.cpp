@@ -240,7 +240,9 @@ void tst_EngineWindows::thirtyWindowsThenQuit()
             open(m_server.url(QStringLiteral("/slow")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 3, kLoadTimeout);
         QCOMPARE(windows().size(), 3);
-        // The program's order: the frame with its windows, then the profile.
+        // The program's way out: the frame closes its windows, then goes
+        // with Module1, and the profile goes last.
+        m_frame->close();
         m_frame.reset();
         m_module.reset();
         engine.reset();

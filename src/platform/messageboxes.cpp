@@ -22,12 +22,15 @@ QMessageBox::Icon ToQt(MessageBoxes::Icon icon)
 void QtMessageBoxes::Show(QWidget* parent, const QString& title, const QString& text, Icon icon)
 {
     QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok, parent);
+    // Texts carry file names and page text; none of it is markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtMessageBoxes::Ask(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

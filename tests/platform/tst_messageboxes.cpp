@@ -1,0 +1,66 @@
+#include "platform/messageboxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// Answers the message box that is about to open, after recording what it shows.
+class MessageBoxesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Qt::TextFormat m_format = Qt::AutoText;
+    QString m_text;
+
+    void answerNextBox(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, this, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            m_format = box->textFormat();
+            m_text = box->text();
+            box->button(button)->click();
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_format = Qt::AutoText;
+        m_text.clear();
+    }
+
+    void showsMarkupAsPlainText()
+    {
+        const QString name = QStringLiteral("<b>report</b>.htm");
+        answerNextBox(QMessageBox::Ok);
+        QtMessageBoxes().Show(nullptr, QStringLiteral("Tavrolin"), name,
+                              MessageBoxes::Icon::Information);
+        QCOMPARE(m_format, Qt::PlainText);
+        QCOMPARE(m_text, name);
+    }
+
+    void asksInPlainTextAndReturnsTheAnswer_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+    void asksInPlainTextAndReturnsTheAnswer()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, expected);
+        answerNextBox(QMessageBox::StandardButton(button));
+        const bool answer = QtMessageBoxes().Ask(nullptr, QStringLiteral("Tavrolin"),
+                                                 QStringLiteral("<i>allow</i>?"));
+        QCOMPARE(answer, expected);
+        QCOMPARE(m_format, Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(MessageBoxesTest)
+#include "tst_messageboxes.moc"

@@ -4,7 +4,7 @@
 // navigation figures. It exits after the last load unless told to stay.
 
 #include "browser/engineprofile.h"
-#include "platform/renderingpath.h"
+#include "shell/application.h"
 #include "shell/benchmarks.h"
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include "shell/firstpaintwatch.h"
 
@@ -89,10 +88,7 @@ private:
 int main(int argc, char* argv[])
 {
     Bench::WriteMark("start");
-    RenderingPath::Choose();
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareEngineProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVROLIN"));
     QApplication::setOrganizationName(QStringLiteral("TAVROLIN"));

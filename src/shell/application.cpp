@@ -21,15 +21,20 @@
 #include <QStandardPaths>
 #include <unistd.h>
 
-int RunTavrolin(int argc, char* argv[])
+void PrepareEngineProcess()
 {
-    Bench::Mark("start");
     RenderingPath::Choose();
     // Chromium refuses to start its sandbox as root (CI, containers); a
     // normal user keeps it.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+int RunTavrolin(int argc, char* argv[])
+{
+    Bench::Mark("start");
+    PrepareEngineProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVROLIN"));
     QApplication::setOrganizationName(QStringLiteral("TAVROLIN"));

@@ -74,12 +74,12 @@ int RunTavrolin(int argc, char* argv[])
             module.MainFrame->SetPanelText(1, text);
     });
     engineProfile.setDownloadManager(&downloads);
+    Bench::Attach(module);
     if (!module.Main())
         return 1;
     // The splash's three seconds start the engine.
     if (Bench::WarmupEnabled())
         warmup.StartBehind(module.Splash());
-    Bench::Attach(module);
     const int code = app.exec();
     return module.Stopped() ? 1 : code;
 }

@@ -4,11 +4,11 @@
 
 #include "browser/frmbrowser.h"
 #include "browser/webview.h"
-#include "shell/firstpaintwatch.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -20,31 +20,6 @@ namespace Bench {
 
 namespace {
 
-// Writes a mark when `watched` gets its first event of `type`.
-class FirstEventMark : public QObject
-{
-public:
-    FirstEventMark(QObject* watched, QEvent::Type type, const char* mark)
-        : QObject(watched), m_type(type), m_mark(mark)
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == m_type) {
-            watched->removeEventFilter(this);
-            WriteMark(m_mark);
-        }
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    const char* m_mark;
-};
-
 // Opens one document window per page of TAVROLIN_BENCH_PAGES, each after
 // the previous load, the way a user would through NextWindowUrl.
 class Driver : public QObject
@@ -54,21 +29,53 @@ public:
     {
         m_pages = qEnvironmentVariable("TAVROLIN_BENCH_PAGES").split(u' ', Qt::SkipEmptyParts);
         m_screenshot = qEnvironmentVariable("TAVROLIN_BENCH_SCREENSHOT");
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() != QLatin1String("frmSplash"))
-                continue;
-            WatchFirstPaint(widget, "splash_painted");
+        // Watching starts before Main: showing the splash runs the event loop
+        // once, and with no splash wait the frame is shown and painted in it.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!m_frameShown && watched == m_module.MainFrame) {
+                m_frameShown = true;
+                WriteMark("frame_shown");
+            }
+            break;
+        case QEvent::Paint:
+            if (watched->isWidgetType())
+                Painted(static_cast<QWidget*>(watched)->window());
+            break;
+        case QEvent::Timer:
             // Before the timer's own slot runs, which shows the frame.
-            if (auto* timer = widget->findChild<QTimer*>(QStringLiteral("OpeningTimer")))
-                new FirstEventMark(timer, QEvent::Timer, "splash_timer");
+            if (!m_splashTimer && watched->objectName() == QLatin1String("OpeningTimer")) {
+                m_splashTimer = true;
+                WriteMark("splash_timer");
+            }
+            break;
+        default:
+            break;
         }
-        if (MDIForm1* frame = m_module.MainFrame) {
-            new FirstEventMark(frame, QEvent::Show, "frame_shown");
-            WatchFirstPaint(frame, "painted", [this] { FramePainted(); });
-        }
+        if (m_frameShown && m_framePainted && m_splashTimer)
+            qApp->removeEventFilter(this);
+        return false;
     }
 
 private:
+    void Painted(const QWidget* window)
+    {
+        if (!m_splashPainted && window->objectName() == QLatin1String("frmSplash")) {
+            m_splashPainted = true;
+            WriteMark("splash_painted");
+        } else if (!m_framePainted && window == m_module.MainFrame) {
+            m_framePainted = true;
+            WriteMark("painted");
+            FramePainted();
+        }
+    }
+
     QList<frmBrowser*> Windows() const
     {
         QList<frmBrowser*> forms;
@@ -141,6 +148,10 @@ private:
     QString m_screenshot;
     qsizetype m_opened = 0;
     bool m_idle = false;
+    bool m_frameShown = false;
+    bool m_framePainted = false;
+    bool m_splashPainted = false;
+    bool m_splashTimer = false;
 };
 
 } // namespace

@@ -40,7 +40,8 @@ int SplashDelayMs(int shippedMs);
 // False when TAVROLIN_BENCH_NO_WARMUP is set, to measure without it.
 bool WarmupEnabled();
 // Watches the frame and the splash for the marks and drives the runs that
-// open more windows (TAVROLIN_BENCH_PAGES); see bench/README.md.
+// open more windows (TAVROLIN_BENCH_PAGES); see bench/README.md. Called
+// before Main, which may show and paint the frame already.
 void Attach(Module1& module);
 #else
 inline void Mark(const char*) {}

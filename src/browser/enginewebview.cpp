@@ -4,18 +4,24 @@
 #include "browser/engineprofile.h"
 #include "shell/benchmarks.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 // Command numbers of CommandStateChange.
 constexpr qint32 kCommandForward = 1;
 constexpr qint32 kCommandBack = 2;
+// How long a shown window may stay off the screen before its view is made
+// regardless.
+constexpr int kFallbackMs = 1000;
 } // namespace
 
 QUrl EngineWebView::HomePage()
@@ -49,22 +55,129 @@ QUrl EngineWebView::AddressFromText(const QString& text)
 }
 
 EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
-    : WebView(parent), m_view(new QWebEngineView)
+    : WebView(parent), m_profile(profile), m_host(new QWidget)
 {
-    // The view owns its page; the profile outlives both.
-    m_page = new EnginePage(profile, m_view);
-    m_view->setPage(m_page);
-    connectPage();
+    // The engine paints a blank page white; the view's arrival changes
+    // nothing on the screen.
+    m_host->setAutoFillBackground(true);
+    QPalette palette = m_host->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_host->setPalette(palette);
+    // A tab stop of its own, as the view is not there yet to be one; the
+    // focus passes on to the view once it is.
+    m_host->setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(m_host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_fallback.setSingleShot(true);
+    m_fallback.setInterval(kFallbackMs);
+    connect(&m_fallback, &QTimer::timeout, this, &EngineWebView::createView);
+    // The owner places the control and may show its window before the
+    // event loop runs; only then is it known whether a paint is coming.
+    QTimer::singleShot(0, this, &EngineWebView::createWhenPainted);
 }
 
 EngineWebView::~EngineWebView()
 {
-    delete m_view.data();
+    delete m_host.data();
 }
 
 QWidget* EngineWebView::widget()
 {
+    return m_host;
+}
+
+EnginePage* EngineWebView::page()
+{
+    createView();
+    return m_page;
+}
+
+QWebEngineView* EngineWebView::view()
+{
+    createView();
     return m_view;
+}
+
+bool EngineWebView::windowOnScreen() const
+{
+    const QWidget* top = m_host->window();
+    const QWindow* handle = top->windowHandle();
+    return top->isVisible() && handle && handle->isExposed();
+}
+
+void EngineWebView::createWhenPainted()
+{
+    if (m_view)
+        return;
+    QWidget* top = m_host->window();
+    // A hidden window paints nothing the engine could delay; an exposed one
+    // has painted already.
+    if (!top->isVisible() || !top->windowHandle() || windowOnScreen()) {
+        createView();
+        return;
+    }
+    m_watched = top->windowHandle();
+    m_watched->installEventFilter(this);
+    m_fallback.start();
+}
+
+bool EngineWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Expose && m_watched->isExposed()) {
+        m_watched->removeEventFilter(this);
+        m_watched.clear();
+        // The window paints while it handles this event; the engine starts
+        // right after.
+        QTimer::singleShot(0, this, &EngineWebView::createView);
+    }
+    return false;
+}
+
+void EngineWebView::createView()
+{
+    if (m_view)
+        return;
+    m_fallback.stop();
+    if (m_watched) {
+        m_watched->removeEventFilter(this);
+        m_watched.clear();
+    }
+    // Focus given to the placeholder, also while its window was inactive,
+    // goes on to the view.
+    const bool hadFocus = m_host->window()->focusWidget() == m_host;
+    m_view = new QWebEngineView;
+    // The view owns its page; the profile outlives both.
+    m_page = new EnginePage(m_profile, m_view);
+    m_view->setPage(m_page);
+    // Before the view is a child: a child proxy would move the placeholder
+    // to the end of the window's tab chain, where new widgets go.
+    m_host->setFocusProxy(m_view);
+    m_host->layout()->addWidget(m_view);
+    m_host->layout()->activate();
+    // Shown with its window; a queued show from the layout would leave it
+    // out of the next paint.
+    m_view->show();
+    if (hadFocus)
+        m_view->setFocus();
+    connectPage();
+    emit viewCreated();
+    const QList<std::function<void()>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const std::function<void()>& call : waiting)
+        call();
+    // From here the engine's own events say whether a load is under way.
+    m_loadWaiting = false;
+}
+
+void EngineWebView::withPage(std::function<void()> call)
+{
+    if (!m_view && windowOnScreen())
+        createView();
+    if (m_view)
+        call();
+    else
+        m_waiting.append(std::move(call));
 }
 
 void EngineWebView::connectPage()
@@ -147,57 +260,63 @@ void EngineWebView::Navigate(const QString& address)
         emit StatusTextChange(tr("ｱﾄﾞﾚｽが正しくありません: %1").arg(address));
         return;
     }
-    m_page->load(url);
+    withPage([this, url] { m_page->load(url); });
+    if (!m_view)
+        m_loadWaiting = true;
 }
 
 void EngineWebView::GoBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    withPage([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void EngineWebView::GoForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    withPage([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 void EngineWebView::GoHome()
 {
-    m_page->load(HomePage());
+    withPage([this] { m_page->load(HomePage()); });
+    if (!m_view)
+        m_loadWaiting = true;
 }
 
 void EngineWebView::GoSearch()
 {
-    m_page->load(SearchPage());
+    withPage([this] { m_page->load(SearchPage()); });
+    if (!m_view)
+        m_loadWaiting = true;
 }
 
 void EngineWebView::Refresh()
 {
-    m_page->triggerAction(QWebEnginePage::Reload);
+    withPage([this] { m_page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void EngineWebView::Stop()
 {
-    m_page->triggerAction(QWebEnginePage::Stop);
+    withPage([this] { m_page->triggerAction(QWebEnginePage::Stop); });
 }
 
 QString EngineWebView::LocationName() const
 {
-    return m_page->title();
+    return m_page ? m_page->title() : QString();
 }
 
 QString EngineWebView::LocationURL() const
 {
-    return m_page->url().toString();
+    return m_page ? m_page->url().toString() : QString();
 }
 
 bool EngineWebView::Busy() const
 {
-    return m_busy;
+    return m_busy || m_loadWaiting;
 }
 
 QString EngineWebView::SelText() const
 {
-    return m_page->selectedText();
+    return m_page ? m_page->selectedText() : QString();
 }
 
 void EngineWebView::SetSelText(const QString& text)
@@ -210,10 +329,10 @@ void EngineWebView::SetSelText(const QString& text)
         script = QStringLiteral("document.execCommand('insertText', false, %1[0]);")
                      .arg(QString::fromUtf8(quoted));
     }
-    m_page->runJavaScript(script);
+    withPage([this, script] { m_page->runJavaScript(script); });
 }
 
 void EngineWebView::SelectAll()
 {
-    m_page->triggerAction(QWebEnginePage::SelectAll);
+    withPage([this] { m_page->triggerAction(QWebEnginePage::SelectAll); });
 }

@@ -3,16 +3,26 @@
 #include "browser/enginepage.h"
 #include "browser/webview.h"
 
+#include <functional>
+#include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
 class EngineProfile;
+class QWindow;
 
 // The web view over Qt WebEngine: maps the engine's page signals onto the
 // events of WebView. The engine does not say which frame asks for a new
 // window, so every request comes as NewWindow; it has nothing that matches
 // PropertyChange or WindowActivate, which are never raised.
+//
+// The control starts as a plain placeholder with a blank page's background;
+// the engine view and its page are made inside it once its window has been
+// painted, so that the engine does not delay the frame's first paint. Calls
+// made before then wait and run in order; reads answer as an empty page
+// does, except Busy, which is true once a load waits.
 class EngineWebView : public WebView
 {
     Q_OBJECT
@@ -32,8 +42,10 @@ public:
     ~EngineWebView() override;
 
     QWidget* widget() override;
-    EnginePage* page() const { return m_page; }
-    QWebEngineView* view() const { return m_view; }
+    // The engine view and its page, made now if they do not exist yet.
+    EnginePage* page();
+    QWebEngineView* view();
+    bool hasView() const { return m_view != nullptr; }
 
     void Navigate(const QString& address) override;
     void GoBack() override;
@@ -51,7 +63,20 @@ public:
     void SetSelText(const QString& text) override;
     void SelectAll() override;
 
+signals:
+    // The engine view and its page exist from now on.
+    void viewCreated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void createWhenPainted();
+    void createView();
+    bool windowOnScreen() const;
+    // Runs `call` on the page: now if the page exists or may be made now,
+    // otherwise once it is made.
+    void withPage(std::function<void()> call);
     void connectPage();
     void onLoadStarted();
     void onLoadProgress(int progress);
@@ -59,9 +84,18 @@ private:
     void onUrlChanged();
     void raiseCommandStates();
 
+    EngineProfile& m_profile;
+    QPointer<QWidget> m_host;
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;
+    QList<std::function<void()>> m_waiting;
+    QPointer<QWindow> m_watched;
+    // Makes the view of a window that is shown but never exposed (minimised,
+    // on another desktop), so that its page loads all the same.
+    QTimer m_fallback;
     bool m_busy = false;
+    // A load waits for the view.
+    bool m_loadWaiting = false;
     // The address last reported by NavigateComplete.
     QString m_completedUrl;
 };

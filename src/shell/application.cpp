@@ -60,7 +60,9 @@ int RunTavrolin(int argc, char* argv[])
     EngineWarmup warmup(engineProfile);
     services.webViews = [&engineProfile, &warmup](QObject* owner) {
         auto* view = new EngineWebView(engineProfile, owner);
-        warmup.Release();
+        // The hidden page goes once the real one exists, which may be after
+        // the frame's first paint.
+        QObject::connect(view, &EngineWebView::viewCreated, &warmup, &EngineWarmup::Release);
         return view;
     };
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -276,7 +276,7 @@ private slots:
         const QString links = m_server.url(QStringLiteral("/links")).toString();
         QVERIFY(load(links));
         QWebEngineView* view = m_view->view();
-        view->show();
+        m_view->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
 
         QStringList requested;
@@ -308,7 +308,7 @@ private slots:
     {
         QVERIFY(load(m_server.url(QStringLiteral("/links")).toString()));
         QWebEngineView* view = m_view->view();
-        view->show();
+        m_view->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QSignalSpy status(m_view.get(), &WebView::StatusTextChange);
         const QPoint at = elementCenter(m_view->page(), QStringLiteral("#blank"));

@@ -5,7 +5,7 @@ shows the installed index.htm with its own title, not an error page.
 
 Usage: help_page_test.py <prefix> [program name]
 
-Runs under an X display (the test command's Xvfb). The program gets a fresh
+Runs under an X display (the test's own Xvfb). The program gets a fresh
 home, config, data and cache folder. What the page shows is read from the
 engine's own remote-debugging list on 127.0.0.1 (QTWEBENGINE_REMOTE_DEBUGGING),
 which gives each page's address and title as the engine sees them; an engine

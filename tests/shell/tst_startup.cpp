@@ -1,4 +1,4 @@
-// Runs the real program on the X display the test command provides, with an
+// Runs the real program on the test's own X display (Xvfb) with an
 // empty configuration folder, and closes it from its File menu as a user would.
 #include "shell/settings.h"
 #include "support/temporarysettings.h"
@@ -38,7 +38,7 @@ private slots:
     void firstRunLeavesDefaultsAndPlacement()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the X display of the test command");
+            QSKIP("needs an X display (tests/support/owndisplay.sh)");
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs xdotool (tools/install-deps.sh)");
 
@@ -63,17 +63,27 @@ private slots:
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
         // The splash comes first; the frame is the window that stays once it is gone.
+        // A look at the window list may come back empty while windows come and
+        // go; qWaitFor keeps the first answer that fits, where QTRY_ would ask
+        // again and could fail on the next look.
         QString splash;
-        QTRY_VERIFY_WITH_TIMEOUT(!(splash = VisibleFrameWindows().value(0)).isEmpty(), 30000);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         splash = VisibleFrameWindows().value(0);
+                         return !splash.isEmpty();
+                     },
+                     30000),
+                 "no window of the program showed");
         QString frame;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const QStringList windows = VisibleFrameWindows();
-                frame =
-                    windows.size() == 1 && windows.first() != splash ? windows.first() : QString();
-                return !frame.isEmpty();
-            }(),
-            30000);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList windows = VisibleFrameWindows();
+                         frame = windows.size() == 1 && windows.first() != splash ? windows.first()
+                                                                                  : QString();
+                         return !frame.isEmpty();
+                     },
+                     30000),
+                 "the splash did not give way to the frame");
 
         QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame}));
         // Alt+F opens the File menu, E is the exit item's access key. A key

@@ -39,8 +39,11 @@ export XAUTHORITY=$work/auth
 echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
     xauth -q -f "$XAUTHORITY" nmerge -
 
+# -noreset: by default the server resets when its last client leaves and
+# drops a connection that is just being set up, so a program starting while
+# a short-lived client (xdotool) quits could not connect.
 mkfifo "$work/ready"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
     3>"$work/ready" >"$work/server.log" 2>&1 &
 server=$!
 # The server writes its number once it takes connections; if it fails

@@ -1,6 +1,7 @@
 #include "shell/mdiform1.h"
 
 #include "browser/frmbrowser.h"
+#include "platform/freedmemory.h"
 #include "platform/twips.h"
 #include "shell/arrange.h"
 #include "shell/artwork.h"
@@ -227,6 +228,8 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
 {
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed page's memory would otherwise stay with the process.
+    connect(sub, &QObject::destroyed, this, [this] { FreedMemory::ReleaseSoon(this); });
     sub->show();
     UpdateMenuBar();
 }

@@ -44,7 +44,9 @@ frmSplash::frmSplash(Module1& module, QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(Artwork::SplashPicture());
+    // Drawn when it is first painted; a splash that closes before it paints
+    // (the benchmark build's, which does not wait) renders no picture.
+    Image1->installEventFilter(this);
     Image1->setAccessibleName(QStringLiteral("Tavrolin"));
     Image1->setGeometry(Twips::ToPixels(240, 180, 4605, 3105));
 
@@ -78,6 +80,15 @@ QLabel* frmSplash::AddLabel(const char* name, const QString& text, const QFont& 
     if (autoSize)
         label->resize(label->sizeHint());
     return label;
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::Paint) {
+        Image1->removeEventFilter(this);
+        Image1->setPixmap(Artwork::SplashPicture());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash::Show()

@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int kWindows = 50;
+constexpr int kWarmUpSessions = 2;
 // Generous guards against a hang; no step is timed against them.
 constexpr int kLoadTimeout = 120000;
 constexpr int kSettleTimeout = 60000;
@@ -305,19 +306,22 @@ void SoakTest::initTestCase()
     if (QTest::currentTestFailed())
         return;
     m_firstWindow = SettledMemory("after the first window");
-    // A warm-up session of the same size: the first one raises the engine's
-    // pools and the heap to a level that later sessions share, and the soak
-    // asks whether long use keeps adding to that.
-    OpenWindows(kWindows);
-    for (const auto& step : {&SoakTest::NavigateWindows, &SoakTest::ArrangeWindows,
-                             &SoakTest::CloseWindows, &SoakTest::CancelDialogs}) {
+    // Warm-up sessions of the same size: the first ones raise the engine's
+    // pools and the heap's fragments to a level that later sessions share
+    // (the first by some 15 MiB, the second by 2 or 3), and the soak asks
+    // whether long use keeps adding to that.
+    for (int session = 0; session < kWarmUpSessions; ++session) {
+        OpenWindows(kWindows);
+        for (const auto& step : {&SoakTest::NavigateWindows, &SoakTest::ArrangeWindows,
+                                 &SoakTest::CloseWindows, &SoakTest::CancelDialogs}) {
+            if (QTest::currentTestFailed())
+                return;
+            (this->*step)();
+        }
         if (QTest::currentTestFailed())
             return;
-        (this->*step)();
     }
-    if (QTest::currentTestFailed())
-        return;
-    m_baseline = SettledMemory("at the start, after a warm-up session");
+    m_baseline = SettledMemory("at the start, after the warm-up sessions");
     QVERIFY(m_firstWindow.ownKiB > 0 && m_baseline.ownKiB > 0);
 }
 
@@ -502,14 +506,23 @@ void SoakTest::memoryBackNearItsStart()
         after = SettledMemory("after closing everything");
         QVERIFY2(after.ownKiB > 0, "the renderers did not exit");
     } while (after.ownKiB > limit && waited.elapsed() < kSettleTimeout);
+    // What the fifty windows added over the program with its first window,
+    // and how much of it came back when they closed.
+    const qint64 added = m_peak.ownKiB - m_firstWindow.ownKiB;
+    const double givenBack = added > 0 ? double(m_peak.ownKiB - after.ownKiB) / added : 0;
     qInfo("soak: own memory: first window %.1f MiB, start %.1f MiB, %d windows %.1f MiB, end %.1f "
-          "MiB (%+.1f%% of the start, limit +10%%)",
+          "MiB (%+.1f%% of the start, limit +10%%; %.1f%% of what the windows added given back, "
+          "at least 90%%)",
           MiB(m_firstWindow.ownKiB), MiB(m_baseline.ownKiB), kWindows, MiB(m_peak.ownKiB),
-          MiB(after.ownKiB), 100.0 * (after.ownKiB - m_baseline.ownKiB) / m_baseline.ownKiB);
+          MiB(after.ownKiB), 100.0 * (after.ownKiB - m_baseline.ownKiB) / m_baseline.ownKiB,
+          100.0 * givenBack);
     qInfo("soak: Pss: first window %.1f MiB, start %.1f MiB, %d windows %.1f MiB, end %.1f MiB",
           MiB(m_firstWindow.totalKiB), MiB(m_baseline.totalKiB), kWindows, MiB(m_peak.totalKiB),
           MiB(after.totalKiB));
     QVERIFY2(after.ownKiB <= limit, "memory did not come back within 10% of the start");
+    // Heap that closed pages freed and the process kept would still pass the
+    // first check, since the warm-up left it behind as well.
+    QVERIFY2(givenBack >= 0.9, "closing the windows gave back less than 90% of their memory");
 }
 
 void SoakTest::quitsWithTheSettingsSaved()

@@ -88,16 +88,16 @@ DocumentMenus::~DocumentMenus() = default;
 
 void DocumentMenus::Build()
 {
-    for (const MenuSpec& spec : kMenus) {
+    for (const MenuSpec& menuRow : kMenus) {
         // The menus belong to the window, not to the menu bar that shows them.
-        auto* menu = new QMenu(QString::fromUtf8(spec.caption), &m_form);
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(spec.name));
+        auto* menu = new QMenu(QString::fromUtf8(menuRow.caption), &m_form);
+        menu->setObjectName(QString::fromLatin1(menuRow.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(menuRow.name));
         // A disabled menu cannot be opened from the bar or by keyboard.
-        menu->menuAction()->setEnabled(spec.enabled);
+        menu->menuAction()->setEnabled(menuRow.enabled);
         m_menus.append(menu);
         for (const ItemSpec& item : kItems) {
-            if (qstrcmp(item.menu, spec.name) != 0)
+            if (qstrcmp(item.menu, menuRow.name) != 0)
                 continue;
             QAction* action = item.caption ? menu->addAction(QString::fromUtf8(item.caption))
                                            : menu->addSeparator();

@@ -110,14 +110,14 @@ MDIForm1::~MDIForm1()
 
 void MDIForm1::CreateMenus()
 {
-    for (const MenuSpec& spec : kMenus) {
-        auto* menu = new QMenu(QString::fromUtf8(spec.caption), this);
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(spec.name));
-        this->*spec.member = menu;
+    for (const MenuSpec& menuRow : kMenus) {
+        auto* menu = new QMenu(QString::fromUtf8(menuRow.caption), this);
+        menu->setObjectName(QString::fromLatin1(menuRow.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(menuRow.name));
+        this->*menuRow.member = menu;
         m_frameMenus.append(menu);
         for (const ItemSpec& item : kItems) {
-            if (qstrcmp(item.menu, spec.name) != 0)
+            if (qstrcmp(item.menu, menuRow.name) != 0)
                 continue;
             QAction* action = item.caption ? menu->addAction(QString::fromUtf8(item.caption))
                                            : menu->addSeparator();
@@ -138,8 +138,8 @@ void MDIForm1::CreateStatusBar()
     StatusBar1->setAccessibleName(tr("Status bar"));
     StatusBar1->setFixedHeight(Twips::ToPixels(kStatusBarHeight));
     int number = 1;
-    for (const PanelSpec& spec : kPanels) {
-        auto* panel = new StatusPanel(number++, spec.width, spec.minimumWidth, StatusBar1);
+    for (const PanelSpec& panelRow : kPanels) {
+        auto* panel = new StatusPanel(number++, panelRow.width, panelRow.minimumWidth, StatusBar1);
         StatusBar1->addWidget(panel);
         m_panels.append(panel);
     }

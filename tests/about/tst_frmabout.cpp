@@ -2,7 +2,6 @@
 #include "platform/programlauncher.h"
 #include "platform/twips.h"
 #include "shell/module1.h"
-#include "shell/versionline.h"
 #include "support/recordinglauncher.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporaryregistry.h"
@@ -40,25 +39,6 @@ private slots:
         m_services.registry = &m_registry->registry();
         m_services.messages = &m_messages;
         m_services.launcher = &m_launcher;
-    }
-
-    void versionLine_data()
-    {
-        QTest::addColumn<int>("major");
-        QTest::addColumn<int>("minor");
-        QTest::addColumn<int>("revision");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("1.0.1") << 1 << 0 << 1 << "Version 1.01";
-        QTest::newRow("2.10.3") << 2 << 10 << 3 << "Version 2.103";
-        QTest::newRow("1.2.15") << 1 << 2 << 15 << "Version 1.215";
-    }
-    void versionLine()
-    {
-        QFETCH(int, major);
-        QFETCH(int, minor);
-        QFETCH(int, revision);
-        QFETCH(QString, line);
-        QCOMPARE(VersionLine(major, minor, revision), line);
     }
 
     void showsTheDesignedBox()

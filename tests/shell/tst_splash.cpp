@@ -35,6 +35,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("this build") << 1 << 0 << 1 << "Version 1.01";
         QTest::newRow("no separator") << 1 << 2 << 15 << "Version 1.215";
+        QTest::newRow("two-digit minor") << 2 << 10 << 3 << "Version 2.103";
         QTest::newRow("no leading zeros") << 10 << 0 << 0 << "Version 10.00";
     }
     void versionLine()

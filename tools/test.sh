@@ -16,7 +16,7 @@ step_build()
 step_suite()
 {
     # Each test sets its own platform (see tests/CMakeLists.txt); the engine
-    # tests need a display, which Xvfb gives them whether or not one exists.
+    # tests start an Xvfb each. xvfb-run gives a display to anything else.
     xvfb-run -a -s "$xvfb_screen" \
         ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
 }

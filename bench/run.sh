@@ -29,7 +29,10 @@ cmake --build "$build_dir" -j"$jobs" >&2
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-screen="-screen 0 1280x1024x24"
+# -noreset: the server otherwise resets whenever its last client leaves,
+# which is after every run, and a program that connects during the reset
+# ends at once.
+screen="-screen 0 1280x1024x24 -noreset"
 echo "bench: measuring on all cores ($runs counted runs per case)" >&2
 xvfb-run -a -s "$screen" python3 bench/run.py measure --build "$build_dir" --runs "$runs" \
     --label "all cores" --output "$out/all.json" "${screenshots[@]}"

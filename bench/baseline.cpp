@@ -4,8 +4,8 @@
 // navigation figures. It exits after the last load unless told to stay.
 
 #include "browser/engineprofile.h"
+#include "platform/benchmarkmarks.h"
 #include "shell/application.h"
-#include "shell/benchmarks.h"
 
 #include <QApplication>
 #include <QMainWindow>

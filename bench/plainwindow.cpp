@@ -2,7 +2,7 @@
 // maximised QMainWindow with a menu bar, a tool bar and a status bar. It
 // links no engine library and exits once it has painted.
 
-#include "shell/benchmarks.h"
+#include "platform/benchmarkmarks.h"
 #include "shell/firstpaintwatch.h"
 
 #include <QApplication>

@@ -18,9 +18,12 @@ screen="-screen 0 1280x1024x24 -noreset"
 if [ "${1:-}" = "--inside-bus" ]; then
     out=$2 runs=$3 pinned=$4
     shift 4
-    echo "bench: measuring on all cores ($runs counted runs per case)" >&2
+    # Started under taskset on part of the machine: the column says which.
+    label="all cores"
+    [ "$(nproc)" -lt "$(nproc --all)" ] && label="taskset -c $(taskset -pc $$ | sed 's/.*: //')"
+    echo "bench: measuring on $label ($runs counted runs per case)" >&2
     xvfb-run -a -s "$screen" python3 bench/run.py measure --build "$build_dir" --runs "$runs" \
-        --label "all cores" --output "$out/all.json" "$@"
+        --label "$label" --output "$out/all.json" "$@"
     if [ "$pinned" -eq 1 ]; then
         echo "bench: measuring pinned to cores 0 and 1" >&2
         taskset -c 0,1 xvfb-run -a -s "$screen" python3 bench/run.py measure \

@@ -5,9 +5,9 @@
   the frame by signals.
 - No include cycle between files.
 - Folders form layers, lowest first, as LAYERS lists them; an include from a
-  folder to a higher one would close a cycle between folders. The includes
-  that still do are listed one by one in KNOWN_UPWARD with the reason; a new
-  one fails, and so does a listed one that has gone (take it off the list).
+  folder to a higher one, or between folders side by side, fails: it would
+  close a cycle between folders. A lower layer that needs the frame is handed
+  an interface (platform/sharedstate.h) or emits a signal the frame connects.
 - Every .cpp and .h under src/ and tests/support/ is named in a CMakeLists.txt
   source list, so that no file is left out of the build unseen.
 
@@ -27,28 +27,6 @@ LAYERS = [
     ["options"],
     ["shell"],
 ]
-
-# Includes that go up a layer today. All but one are the shared state of
-# Module1 (shell/module1.h), which every window is handed, and the document
-# window's menus, which run the frame's commands.
-KNOWN_UPWARD = {
-    "about/frmabout.cpp -> shell/artwork.h",
-    "about/frmabout.cpp -> shell/module1.h",
-    "about/frmabout.cpp -> shell/versionline.h",
-    "browser/documentmenus.cpp -> options/frmoptions.h",
-    "browser/documentmenus.cpp -> shell/arrange.h",
-    "browser/documentmenus.cpp -> shell/framecommands.h",
-    "browser/documentmenus.cpp -> shell/module1.h",
-    "browser/documentmenus.cpp -> shell/opendocuments.h",
-    "browser/engineprofile.cpp -> shell/benchmarks.h",
-    "browser/enginewebview.cpp -> shell/benchmarks.h",
-    "browser/frmbrowser.cpp -> shell/module1.h",
-    "browser/pagecommands.cpp -> shell/module1.h",
-    "favorites/frmurl.cpp -> shell/module1.h",
-    "options/frmoptions.cpp -> shell/mdiform1.h",
-    "options/frmoptions.cpp -> shell/module1.h",
-    "options/frmoptions.cpp -> shell/settings.h",
-}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -74,7 +52,6 @@ def main():
     # Program files by their include name ("shell/module1.h").
     program = {os.path.relpath(p, "src"): p for p in sources(root, "src")}
     graph = {}
-    upward = set()
     for name in sorted(program):
         folder = name.split("/")[0]
         if "/" in name and folder not in layer_of:
@@ -91,16 +68,11 @@ def main():
             to = target.split("/")[0]
             if "/" not in name or to == folder:
                 continue
-            if layer_of[to] >= layer_of[folder]:
-                edge = f"{name} -> {target}"
-                if layer_of[to] == layer_of[folder]:
-                    errors.append(f"{edge}: {folder} and {to} lie side by side")
-                elif edge in KNOWN_UPWARD:
-                    upward.add(edge)
-                else:
-                    errors.append(f"{edge}: {folder} must not include the higher {to}")
-    for edge in sorted(KNOWN_UPWARD - upward):
-        errors.append(f"{edge} is gone: take it off KNOWN_UPWARD")
+            edge = f"{name} -> {target}"
+            if layer_of[to] == layer_of[folder]:
+                errors.append(f"{edge}: {folder} and {to} lie side by side")
+            elif layer_of[to] > layer_of[folder]:
+                errors.append(f"{edge}: {folder} must not include the higher {to}")
 
     # Include cycles between files, by depth-first search.
     state = {}
@@ -139,8 +111,7 @@ def main():
         print("structure: " + error, file=sys.stderr)
     if errors:
         return 1
-    print(f"structure: layers hold ({len(KNOWN_UPWARD)} known upward includes), "
-          "no include cycle, every source file listed")
+    print("structure: layers hold, no include cycle, every source file listed")
     return 0
 
 

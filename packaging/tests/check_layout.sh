@@ -28,6 +28,15 @@ program=$prefix/lib/tavrolin/tavrolin
 [ -f "$program" ] && [ ! -L "$program" ] && [ -x "$program" ] ||
     fail "lib/tavrolin/tavrolin is not an executable file"
 
+# The engine comes as a plugin beside the program: the program itself binds
+# none of its libraries at start.
+needed() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+engine=$prefix/lib/tavrolin/tavrolin-engine.so
+needed "$program" | grep -q '^libQt6WebEngine' &&
+    fail "lib/tavrolin/tavrolin links $(needed "$program" | grep '^libQt6WebEngine' | tr '\n' ' ')"
+needed "$engine" | grep -q '^libQt6WebEngineCore\.so' ||
+    fail "lib/tavrolin/tavrolin-engine.so does not link Qt WebEngine"
+
 link=$prefix/bin/tavrolin
 if [ -L "$link" ]; then
     case $(readlink "$link") in

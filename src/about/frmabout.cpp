@@ -2,14 +2,14 @@
 
 #include "about/sysinfo.h"
 #include "buildinfo.h"
+#include "platform/artwork.h"
 #include "platform/centring.h"
 #include "platform/designfonts.h"
 #include "platform/messageboxes.h"
 #include "platform/programlauncher.h"
+#include "platform/services.h"
 #include "platform/twips.h"
-#include "shell/artwork.h"
-#include "shell/module1.h"
-#include "shell/versionline.h"
+#include "platform/versionline.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -95,6 +95,36 @@ bool PageMayOpen(const QUrl& from, const QUrl& target)
     return true;
 }
 
+bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use)
+{
+    if (!page.isLocalFile() || !resource.isLocalFile() || use == LocalUse::Applied)
+        return true;
+    if (use == LocalUse::Script)
+        return false;
+    // Through links as the file system resolves them: a link in the folder
+    // may point anywhere.
+    QString folder = QFileInfo(QFileInfo(page.toLocalFile()).absolutePath()).canonicalFilePath();
+    const QString target = QFileInfo(resource.toLocalFile()).canonicalFilePath();
+    if (folder.isEmpty() || target.isEmpty())
+        return false;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return target.startsWith(folder);
+}
+
+bool PageMayOpenWindow(const QUrl& from, const QUrl& target)
+{
+    // The engine refuses a page's own top-level navigation to these; the
+    // new window would load them as the user's.
+    if (IsScheme(target, QLatin1String("data")) || IsScheme(target, QLatin1String("javascript")))
+        return false;
+    // What the engine puts in place of an address it blocked itself (a
+    // script address for a new window): a window for it shows nothing.
+    if (target == QUrl(QStringLiteral("about:blank#blocked")))
+        return false;
+    return PageMayOpen(from, target);
+}
+
 QString WithoutScript(const QString& pasted)
 {
     static const QLatin1String script("javascript:");

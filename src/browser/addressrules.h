@@ -32,6 +32,25 @@ bool IsUserOnlyPage(const QUrl& url);
 // a local page.
 bool PageMayOpen(const QUrl& from, const QUrl& target);
 
+// How a page uses a file it asks for.
+enum class LocalUse
+{
+    Script,  // read by script: fetch, XMLHttpRequest, frames and objects
+    Shown,   // shown, so that script could draw it back: images, media
+    Applied, // applied but never readable: style sheets, scripts, fonts
+};
+// Whether a page opened from disk may load the local file `resource`: it
+// may apply files from anywhere, show pictures and media of its own folder
+// and below (where a saved page keeps them), and read none, so that
+// a page cannot send the user's other files away. Other pages and other
+// resources are the engine's to judge.
+bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use);
+
+// Whether content shown at `from` may have a new window opened at `target`:
+// as PageMayOpen, and never at a data: or javascript: address, which the
+// new window would load as a top-level page of the user's.
+bool PageMayOpenWindow(const QUrl& from, const QUrl& target);
+
 // Pasted text without a leading "javascript:" (repeated, any case, blanks
 // before it), so that pasting cannot run script in the current page; typed
 // text is left alone.

@@ -4,12 +4,9 @@
 #include "browser/addressedit.h"
 #include "browser/frmbrowser.h"
 #include "browser/webview.h"
-#include "options/frmoptions.h"
+#include "platform/arrange.h"
 #include "platform/menutable.h"
-#include "shell/arrange.h"
-#include "shell/framecommands.h"
-#include "shell/module1.h"
-#include "shell/opendocuments.h"
+#include "platform/sharedstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +69,7 @@ const ItemRow kItems[] = {
 
 } // namespace
 
-DocumentMenus::DocumentMenus(Module1& module, frmBrowser& form)
+DocumentMenus::DocumentMenus(SharedState& module, frmBrowser& form)
     : QObject(&form), m_module(module), m_form(form)
 {
     Build();
@@ -184,12 +181,12 @@ void DocumentMenus::DocFile_new_Click()
 
 void DocumentMenus::DocFile_Open_Click()
 {
-    OpenLocalFile(m_module);
+    emit OpenFileAsked();
 }
 
 void DocumentMenus::DocFile_Okiniiri_Click()
 {
-    OpenFavorite(m_module);
+    emit FavoritesAsked();
 }
 
 void DocumentMenus::Docfile_Close_Click()
@@ -284,7 +281,7 @@ void DocumentMenus::DISPLAY_UPDATE_Click()
 
 void DocumentMenus::OPTION_SETTING_Click()
 {
-    frmOptions::ShowModal(m_module);
+    emit OptionsAsked();
 }
 
 void DocumentMenus::Arrange(int mode)
@@ -315,8 +312,7 @@ void DocumentMenus::Window_Icon_Click()
 
 void DocumentMenus::HELP_HOWTO_Click()
 {
-    m_module.NextWindowUrl = HelpPageAddress(m_module.services().applicationDir);
-    m_module.NewBrowserWindow();
+    emit HelpAsked();
 }
 
 void DocumentMenus::HELP_SUPPORT_Click()

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class Module1;
+class SharedState;
 class QAction;
 class QMenu;
 class QMdiArea;
@@ -21,7 +21,7 @@ class DocumentMenus : public QObject
     Q_OBJECT
 
 public:
-    DocumentMenus(Module1& module, frmBrowser& form);
+    DocumentMenus(SharedState& module, frmBrowser& form);
     ~DocumentMenus() override;
 
     const QList<QMenu*>& Menus() const { return m_menus; }
@@ -54,6 +54,14 @@ public:
     void HELP_SUPPORT_Click();
     void HELP_ABOUT_Click();
 
+signals:
+    // Items that run the frame's own commands: the frame connects them to its
+    // handlers as it adds the window (MDIForm1::AddDocumentWindow).
+    void OpenFileAsked();
+    void FavoritesAsked();
+    void OptionsAsked();
+    void HelpAsked();
+
 private:
     void Build();
     // Lists the open document windows below the Window menu's own items.
@@ -64,7 +72,7 @@ private:
     QMdiSubWindow* OwnSubWindow() const;
     QMdiArea* Area() const;
 
-    Module1& m_module;
+    SharedState& m_module;
     frmBrowser& m_form;
     QList<QMenu*> m_menus;
     QList<QAction*> m_windowList;

@@ -29,7 +29,7 @@ QWidget* WindowOf(QWebEnginePage* page)
 }
 } // namespace
 
-void DownloadManager::removeLeftovers(const Running& entry)
+void DownloadManager::RemoveLeftovers(const Running& entry)
 {
     // The engine keeps its partial file after some failures (a full disk),
     // for a resume that never comes.
@@ -53,18 +53,18 @@ DownloadManager::~DownloadManager()
             continue;
         disconnect(entry.request, nullptr, this, nullptr);
         entry.request->cancel();
-        removeLeftovers(entry);
+        RemoveLeftovers(entry);
     }
 }
 
-void DownloadManager::attach(QWebEngineProfile* profile)
+void DownloadManager::Attach(QWebEngineProfile* profile)
 {
-    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::handle,
+    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::Handle,
             Qt::UniqueConnection);
     m_downloadsFolder = profile->downloadPath();
 }
 
-void DownloadManager::handle(QWebEngineDownloadRequest* download)
+void DownloadManager::Handle(QWebEngineDownloadRequest* download)
 {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
@@ -78,7 +78,7 @@ void DownloadManager::handle(QWebEngineDownloadRequest* download)
         download->setDownloadDirectory(target.absolutePath());
         download->setDownloadFileName(target.fileName());
         download->accept();
-        follow(download);
+        Follow(download);
         return;
     }
     // The engine has already joined the server's name to the folder as a
@@ -94,7 +94,7 @@ void DownloadManager::handle(QWebEngineDownloadRequest* download)
         download->cancel();
         return;
     }
-    if (!mayAsk(download)) {
+    if (!MayAsk(download)) {
         download->cancel();
         m_status(DownloadCancelledText(name));
         return;
@@ -119,7 +119,7 @@ void DownloadManager::handle(QWebEngineDownloadRequest* download)
     entry.partialExisted = QFileInfo::exists(PartialPath(entry.path));
     entry.window = new DownloadProgress(entry.path, WindowOf(page));
     download->accept();
-    follow(download);
+    Follow(download);
     entry.window->show();
 }
 
@@ -164,7 +164,7 @@ QWebEnginePage* DownloadManager::PageOf(QWebEngineDownloadRequest* download, boo
     return download->page();
 }
 
-bool DownloadManager::mayAsk(QWebEngineDownloadRequest* download)
+bool DownloadManager::MayAsk(QWebEngineDownloadRequest* download)
 {
     QWebEnginePage* page = PageOf(download);
     // One question at a time per window: what a page starts meanwhile is
@@ -194,7 +194,7 @@ bool DownloadManager::mayAsk(QWebEngineDownloadRequest* download)
     return allow;
 }
 
-void DownloadManager::follow(QWebEngineDownloadRequest* download)
+void DownloadManager::Follow(QWebEngineDownloadRequest* download)
 {
     Running& entry = m_running[download->id()];
     entry.request = download;
@@ -208,14 +208,14 @@ void DownloadManager::follow(QWebEngineDownloadRequest* download)
     // resume it), so follow the state itself.
     connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, download] {
         if (download->state() != QWebEngineDownloadRequest::DownloadInProgress)
-            ended(download);
+            Ended(download);
     });
     if (entry.window)
-        entry.window->follow(download);
+        entry.window->Follow(download);
     progress();
 }
 
-void DownloadManager::ended(QWebEngineDownloadRequest* download)
+void DownloadManager::Ended(QWebEngineDownloadRequest* download)
 {
     disconnect(download, nullptr, this, nullptr);
     const QWebEngineDownloadRequest::DownloadState state = download->state();
@@ -228,7 +228,7 @@ void DownloadManager::ended(QWebEngineDownloadRequest* download)
         m_status(DownloadDoneText(entry.path));
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
-        removeLeftovers(entry);
+        RemoveLeftovers(entry);
         m_status(DownloadCancelledText(name));
         break;
     default: {
@@ -236,7 +236,7 @@ void DownloadManager::ended(QWebEngineDownloadRequest* download)
         // the file, then make sure nothing of it is left.
         const int reason = download->interruptReason();
         download->cancel();
-        removeLeftovers(entry);
+        RemoveLeftovers(entry);
         const QString text = DownloadFailedText(name, DownloadFailureReason(reason));
         m_status(text);
         m_messages.Show(WindowOf(PageOf(download)), QString::fromLatin1(BuildInfo::kTitle), text,

@@ -30,8 +30,8 @@ public:
     // their partial files removed.
     ~DownloadManager() override;
 
-    void attach(QWebEngineProfile* profile);
-    void handle(QWebEngineDownloadRequest* download);
+    void Attach(QWebEngineProfile* profile);
+    void Handle(QWebEngineDownloadRequest* download);
     // A page is about to go to `url`, which may turn out to be a download.
     static void NoteNavigation(QWebEnginePage* page, const QUrl& url);
 
@@ -50,18 +50,18 @@ private:
         QPointer<QWebEngineDownloadRequest> request;
     };
 
-    static void removeLeftovers(const Running& entry);
+    static void RemoveLeftovers(const Running& entry);
     // Whether to ask where to save: not while the page's window has a
     // question open, nor for a page that starts downloads on its own and was
     // refused.
-    bool mayAsk(QWebEngineDownloadRequest* download);
-    void follow(QWebEngineDownloadRequest* download);
+    bool MayAsk(QWebEngineDownloadRequest* download);
+    void Follow(QWebEngineDownloadRequest* download);
     // The page a download came from, or null when that page is gone. Qt
     // 6.4's QWebEngineDownloadRequest::page() dereferences a null pointer
     // for a download whose page was closed before the server answered, so
     // the navigation that led to the download is looked up first.
     static QWebEnginePage* PageOf(QWebEngineDownloadRequest* download, bool* gone = nullptr);
-    void ended(QWebEngineDownloadRequest* download);
+    void Ended(QWebEngineDownloadRequest* download);
 
     SaveFileDialog& m_dialog;
     MessageBoxes& m_messages;

@@ -25,9 +25,13 @@ DownloadProgress::DownloadProgress(const QString& path, QWidget* parent) : QDial
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
 
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The title names the file; leave room for the frame's buttons too.
+    const int titleWidth =
+        fontMetrics().horizontalAdvance(windowTitle()) + fontMetrics().height() * 6;
+    setMinimumWidth(std::min(titleWidth, fontMetrics().averageCharWidth() * 80));
 }
 
-void DownloadProgress::follow(QWebEngineDownloadRequest* download)
+void DownloadProgress::Follow(QWebEngineDownloadRequest* download)
 {
     if (m_download)
         disconnect(m_download, nullptr, this, nullptr);

@@ -19,7 +19,7 @@ public:
 
     // Follows `download` from now on; the engine hands over a new request
     // object each time it resumes a download by itself.
-    void follow(QWebEngineDownloadRequest* download);
+    void Follow(QWebEngineDownloadRequest* download);
 
     void reject() override;
 

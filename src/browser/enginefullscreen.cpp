@@ -1,8 +1,9 @@
 #include "browser/enginefullscreen.h"
 
-#include "browser/hostdisplay.h"
+#include "browser/pagetexts.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -21,11 +22,10 @@ EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
     auto* leave = new QAction(this);
     leave->setShortcut(Qt::Key_Escape);
     leave->setShortcutContext(Qt::WindowShortcut);
-    connect(leave, &QAction::triggered, this,
-            [this] { m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen); });
+    connect(leave, &QAction::triggered, this, &EngineFullScreen::Leave);
     addAction(leave);
     m_view->setPage(page);
-    showNotice(page->url());
+    ShowNotice(page->url());
     // Without a window manager the state alone moves nothing.
     if (const QScreen* display = home ? home->screen() : nullptr)
         setGeometry(display->geometry());
@@ -36,9 +36,10 @@ EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
 
 // A page that fills the screen could paint a frame and an address box of its
 // own: say whose page it is and how to leave, as browsers do.
-void EngineFullScreen::showNotice(const QUrl& address)
+void EngineFullScreen::ShowNotice(const QUrl& address)
 {
-    const QString host = HostDisplay::Shown(address.host());
+    // Named as every other prompt names the site: with its port.
+    const QString host = address.host().isEmpty() ? QString() : SiteName(address);
     auto* notice = new QLabel(
         host.isEmpty() ? QStringLiteral("全画面表示です。Esc キーで終了します。")
                        : QStringLiteral("%1 は全画面表示です。Esc キーで終了します。").arg(host),
@@ -64,6 +65,23 @@ void EngineFullScreen::resizeEvent(QResizeEvent* event)
         m_notice->move((width() - m_notice->width()) / 2, 24);
         m_notice->raise();
     }
+}
+
+void EngineFullScreen::Leave()
+{
+    m_leaving = true;
+    m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void EngineFullScreen::closeEvent(QCloseEvent* event)
+{
+    // The page's answer to leaving deletes this window and gives the page
+    // back; a window the engine leaves in place goes at the second close.
+    event->ignore();
+    if (m_leaving)
+        deleteLater();
+    else
+        Leave();
 }
 
 EngineFullScreen::~EngineFullScreen()

@@ -23,12 +23,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closed by the window manager: leaves full screen as Esc does, so that
+    // the page knows it and goes back to its window.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static constexpr int kNoticeMs = 4000;
-    void showNotice(const QUrl& address);
+    void ShowNotice(const QUrl& address);
+
+    void Leave();
 
     QWebEngineView* m_view = nullptr;
+    // Leaving was asked once; a second close goes without the page.
+    bool m_leaving = false;
     QPointer<QLabel> m_notice;
     QPointer<QWebEngineView> m_home;
 };

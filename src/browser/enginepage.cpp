@@ -16,14 +16,14 @@
 #include <QWebEngineView>
 
 EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
-    : QWebEnginePage(engine.profile(), parent), m_engine(engine)
+    : QWebEnginePage(engine.profile(), parent), m_engine(engine), m_hangWatch(*this, engine)
 {
     connect(this, &QWebEnginePage::authenticationRequired, this,
             &EnginePage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
             &EnginePage::onProxyAuthenticationRequired);
     AnswerPermissionRequests(this, [this](const QUrl& origin, PagePermission permission) {
-        return allowPermission(origin, permission);
+        return AllowPermission(origin, permission);
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             &EnginePage::onRenderProcessTerminated);
@@ -102,7 +102,7 @@ QWidget* EnginePage::scriptDialogOwner() const
     return QWebEngineView::forPage(this);
 }
 
-bool EnginePage::beginScriptDialog(bool* offerStop)
+bool EnginePage::BeginScriptDialog(bool* offerStop)
 {
     if (m_dialogsStopped || m_closing)
         return false;
@@ -113,14 +113,14 @@ bool EnginePage::beginScriptDialog(bool* offerStop)
     return true;
 }
 
-void EnginePage::endScriptDialog(bool stop)
+void EnginePage::EndScriptDialog(bool stop)
 {
     m_dialogsStopped = m_dialogsStopped || stop;
     if (--m_dialogDepth == 0)
         emit scriptDialogsEnded();
 }
 
-void EnginePage::endScriptDialogs()
+void EnginePage::EndScriptDialogs()
 {
     if (m_dialogDepth == 0)
         return;
@@ -131,12 +131,12 @@ void EnginePage::endScriptDialogs()
 void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
     bool offerStop = false;
-    if (!beginScriptDialog(&offerStop))
+    if (!BeginScriptDialog(&offerStop))
         return;
     bool stop = false;
     prompts().Alert(scriptDialogOwner(), SiteName(securityOrigin), msg,
                     offerStop ? &stop : nullptr);
-    endScriptDialog(stop);
+    EndScriptDialog(stop);
 }
 
 bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
@@ -153,12 +153,12 @@ bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& ms
         return leave;
     }
     bool offerStop = false;
-    if (!beginScriptDialog(&offerStop))
+    if (!BeginScriptDialog(&offerStop))
         return false;
     bool stop = false;
     const bool yes = prompts().Confirm(scriptDialogOwner(), SiteName(securityOrigin), msg,
                                        offerStop ? &stop : nullptr);
-    endScriptDialog(stop);
+    EndScriptDialog(stop);
     return yes;
 }
 
@@ -166,13 +166,13 @@ bool EnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg
                                   const QString& defaultValue, QString* result)
 {
     bool offerStop = false;
-    if (!beginScriptDialog(&offerStop))
+    if (!BeginScriptDialog(&offerStop))
         return false;
     bool stop = false;
     QString value = defaultValue;
     const bool answered = prompts().Prompt(scriptDialogOwner(), SiteName(securityOrigin), msg,
                                            &value, offerStop ? &stop : nullptr);
-    endScriptDialog(stop);
+    EndScriptDialog(stop);
     if (answered)
         *result = value;
     return answered;
@@ -180,10 +180,29 @@ bool EnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg
 
 void EnginePage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator)
 {
+    SignIn(SiteName(url), false, authenticator);
+}
+
+void EnginePage::onProxyAuthenticationRequired(const QUrl&, QAuthenticator* authenticator,
+                                               const QString& proxyHost)
+{
+    SignIn(proxyHost, true, authenticator);
+}
+
+void EnginePage::SignIn(const QString& site, bool proxy, QAuthenticator* authenticator)
+{
     QString user;
     QString password;
-    if (prompts().SignIn(dialogParent(), SiteName(url), authenticator->realm(), false, &user,
-                         &password)) {
+    bool given = false;
+    if (!m_signInCancelled && !m_closing) {
+        // Counted with the script dialogs: closing the window ends it first.
+        ++m_dialogDepth;
+        given = prompts().SignIn(scriptDialogOwner(), site, authenticator->realm(), proxy, &user,
+                                 &password);
+        m_signInCancelled = !given;
+        EndScriptDialog(false);
+    }
+    if (given) {
         authenticator->setUser(user);
         authenticator->setPassword(password);
     } else {
@@ -192,21 +211,7 @@ void EnginePage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authe
     }
 }
 
-void EnginePage::onProxyAuthenticationRequired(const QUrl&, QAuthenticator* authenticator,
-                                               const QString& proxyHost)
-{
-    QString user;
-    QString password;
-    if (prompts().SignIn(dialogParent(), proxyHost, authenticator->realm(), true, &user,
-                         &password)) {
-        authenticator->setUser(user);
-        authenticator->setPassword(password);
-    } else {
-        *authenticator = QAuthenticator();
-    }
-}
-
-bool EnginePage::allowPermission(const QUrl& origin, PagePermission permission)
+bool EnginePage::AllowPermission(const QUrl& origin, PagePermission permission)
 {
     // Nothing is granted without the user; what cannot be named is not asked.
     if (permission == PagePermission::Unknown)
@@ -230,10 +235,10 @@ void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status
         m_crashedUrl = requestedUrl().isEmpty() ? url() : requestedUrl();
     emit rendererCrashed(m_crashedUrl);
     // Not from inside the engine's own notification.
-    QTimer::singleShot(0, this, &EnginePage::showCrashPage);
+    QTimer::singleShot(0, this, &EnginePage::ShowCrashPage);
 }
 
-void EnginePage::showCrashPage()
+void EnginePage::ShowCrashPage()
 {
     if (m_crashedUrl.isEmpty())
         return;
@@ -262,6 +267,7 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
             type == NavigationTypeBackForward) {
             m_dialogsShown = 0;
             m_dialogsStopped = false;
+            m_signInCancelled = false;
         }
         if (m_loadingCrashPage)
             m_loadingCrashPage = false;

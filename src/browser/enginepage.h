@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/downloadgate.h"
+#include "browser/enginehangwatch.h"
 #include "browser/pagepermissions.h"
 
 #include <QUrl>
@@ -33,11 +34,13 @@ public:
     bool scriptDialogOpen() const { return m_dialogDepth > 0; }
     // The page's window closes while a script dialog is open: open dialogs
     // end as cancelled, and so does every later one.
-    void endScriptDialogs();
+    void EndScriptDialogs();
 
     // Whether the page may start one more download; the view tells it of
     // the user's actions.
     DownloadGate& downloadGate() { return m_downloadGate; }
+    // Whether the page still answers.
+    EngineHangWatch& hangWatch() { return m_hangWatch; }
 
 signals:
     void rendererCrashed(const QUrl& address);
@@ -68,15 +71,19 @@ private:
     QWidget* scriptDialogOwner() const;
     // False when the page's dialogs are answered as cancelled unseen;
     // otherwise *offerStop tells whether to offer to stop them.
-    bool beginScriptDialog(bool* offerStop);
-    void endScriptDialog(bool stop);
+    bool BeginScriptDialog(bool* offerStop);
+    void EndScriptDialog(bool stop);
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                        const QString& proxyHost);
+    // Puts a sign-in to the user like a script dialog: it holds the page's
+    // window alone, and once cancelled the page asks no more until the user
+    // goes to a page.
+    void SignIn(const QString& site, bool proxy, QAuthenticator* authenticator);
     // The one place that decides what a page may use.
-    bool allowPermission(const QUrl& origin, PagePermission permission);
+    bool AllowPermission(const QUrl& origin, PagePermission permission);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
-    void showCrashPage();
+    void ShowCrashPage();
 
     EngineProfile& m_engine;
     QUrl m_crashedUrl;
@@ -86,6 +93,8 @@ private:
     // see no more of them.
     int m_dialogsShown = 0;
     bool m_dialogsStopped = false;
+    bool m_signInCancelled = false;
     bool m_closing = false;
     DownloadGate m_downloadGate;
+    EngineHangWatch m_hangWatch;
 };

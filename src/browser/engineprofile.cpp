@@ -2,7 +2,7 @@
 
 #include "browser/downloadmanager.h"
 #include "browser/qtpageprompts.h"
-#include "shell/benchmarks.h"
+#include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
 
 #include <QDir>
@@ -64,11 +64,15 @@ QWebEngineProfile* EngineProfile::profile()
     // Script may open a window only right after a user action: pop-ups that
     // no click started are blocked by the engine.
     m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // A page opened from disk reads none of the user's other files, which it
+    // could send to any site; the engine's own switch for that would also
+    // refuse the pictures and styles beside a saved page.
+    m_profile->setUrlRequestInterceptor(&m_localFiles);
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     if (m_downloads)
-        m_downloads->attach(m_profile.get());
+        m_downloads->Attach(m_profile.get());
     Bench::Mark("profile");
     return m_profile.get();
 }
@@ -82,5 +86,5 @@ void EngineProfile::setDownloadManager(DownloadManager* downloads)
 {
     m_downloads = downloads;
     if (m_profile && m_downloads)
-        m_downloads->attach(m_profile.get());
+        m_downloads->Attach(m_profile.get());
 }

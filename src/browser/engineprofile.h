@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/localfileguard.h"
 #include "browser/refusalmemory.h"
 
 #include <memory>
@@ -43,5 +44,7 @@ private:
     PagePrompts* m_prompts = nullptr;
     QPointer<DownloadManager> m_downloads;
     RefusalMemory m_refusals;
+    // Before the profile, which uses it until it goes.
+    LocalFileGuard m_localFiles;
     std::unique_ptr<QWebEngineProfile> m_profile;
 };

@@ -7,7 +7,7 @@
 #include "browser/engineprofile.h"
 #include "browser/hostdisplay.h"
 #include "browser/pagemenu.h"
-#include "shell/benchmarks.h"
+#include "platform/benchmarkmarks.h"
 
 #include <QChildEvent>
 #include <QDropEvent>
@@ -15,8 +15,10 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
@@ -26,6 +28,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
+#include <utility>
 
 namespace {
 // Command numbers of CommandStateChange.
@@ -69,13 +72,13 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     layout->setSpacing(0);
     m_fallback.setSingleShot(true);
     m_fallback.setInterval(kFallbackMs);
-    connect(&m_fallback, &QTimer::timeout, this, &EngineWebView::createView);
+    connect(&m_fallback, &QTimer::timeout, this, &EngineWebView::CreateView);
     m_closeWait.setSingleShot(true);
     m_closeWait.setInterval(kCloseWaitMs);
-    connect(&m_closeWait, &QTimer::timeout, this, &WebView::WindowClosing);
+    connect(&m_closeWait, &QTimer::timeout, this, &EngineWebView::onCloseWaitOver);
     // The owner places the control and may show its window before the
     // event loop runs; only then is it known whether a paint is coming.
-    QTimer::singleShot(0, this, &EngineWebView::createWhenPainted);
+    QTimer::singleShot(0, this, &EngineWebView::CreateWhenPainted);
 }
 
 EngineWebView::~EngineWebView()
@@ -92,32 +95,32 @@ QWidget* EngineWebView::widget()
 
 EnginePage* EngineWebView::page()
 {
-    createView();
+    CreateView();
     return m_page;
 }
 
 QWebEngineView* EngineWebView::view()
 {
-    createView();
+    CreateView();
     return m_view;
 }
 
-bool EngineWebView::windowOnScreen() const
+bool EngineWebView::WindowOnScreen() const
 {
     const QWidget* top = m_host->window();
     const QWindow* handle = top->windowHandle();
     return top->isVisible() && handle && handle->isExposed();
 }
 
-void EngineWebView::createWhenPainted()
+void EngineWebView::CreateWhenPainted()
 {
     if (m_view)
         return;
     QWidget* top = m_host->window();
     // A hidden window paints nothing the engine could delay; an exposed one
     // has painted already.
-    if (!top->isVisible() || !top->windowHandle() || windowOnScreen()) {
-        createView();
+    if (!top->isVisible() || !top->windowHandle() || WindowOnScreen()) {
+        CreateView();
         return;
     }
     m_watched = top->windowHandle();
@@ -127,7 +130,7 @@ void EngineWebView::createWhenPainted()
 
 // Files and links dropped on the page are the program's to open; anything
 // else (text, a page's own drags) goes on to the engine.
-bool EngineWebView::takeDrop(QEvent* event)
+bool EngineWebView::TakeDrop(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -149,21 +152,32 @@ bool EngineWebView::takeDrop(QEvent* event)
     }
 }
 
-void EngineWebView::userActed()
+void EngineWebView::UserActed()
 {
     if (m_page)
         m_page->downloadGate().UserActed();
+    m_pagePrintAllowed = true;
 }
 
 bool EngineWebView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched->isWidgetType() && takeDrop(event))
+    if (watched->isWidgetType() && TakeDrop(event))
         return true;
     // A click or a key in the page: what the page starts next is the user's
     // doing.
     if (watched->isWidgetType() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        userActed();
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        UserActed();
+        if (m_page)
+            m_page->hangWatch().Check();
+        // Esc, once more or held, is the user getting out, not asking in.
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (!key || (key->key() != Qt::Key_Escape && !key->isAutoRepeat()))
+            m_fullScreenBarred = false;
+        else if (key->key() == Qt::Key_Escape && m_fullScreenInWindow && m_page)
+            m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
     // The engine puts its drawing widget into the view, and makes it anew
     // after a renderer crash.
     if (watched == m_view && event->type() == QEvent::ChildAdded) {
@@ -190,12 +204,12 @@ bool EngineWebView::eventFilter(QObject* watched, QEvent* event)
         m_watched.clear();
         // The window paints while it handles this event; the engine starts
         // right after.
-        QTimer::singleShot(0, this, &EngineWebView::createView);
+        QTimer::singleShot(0, this, &EngineWebView::CreateView);
     }
     return false;
 }
 
-void EngineWebView::createView()
+void EngineWebView::CreateView()
 {
     if (m_view)
         return;
@@ -213,7 +227,7 @@ void EngineWebView::createView()
     m_view->setPage(m_page);
     // The program's own Japanese menu in place of the engine's English one.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &EngineWebView::showPageMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &EngineWebView::ShowPageMenu);
     // Drops, and Ctrl+wheel as the window's zoom, on every drawing widget.
     m_view->installEventFilter(this);
     for (QWidget* child : m_view->findChildren<QWidget*>())
@@ -228,7 +242,7 @@ void EngineWebView::createView()
     m_view->show();
     if (hadFocus)
         m_view->setFocus();
-    connectPage();
+    ConnectPage();
     emit viewCreated();
     const QList<std::function<void()>> waiting = std::move(m_waiting);
     m_waiting.clear();
@@ -237,40 +251,38 @@ void EngineWebView::createView()
     // From here the engine's own events say whether a load is under way.
     m_loadWaiting = false;
     if (m_activity != Activity::Shown)
-        applyActivity();
+        ApplyActivity();
 }
 
 void EngineWebView::SetActivity(Activity activity)
 {
     m_activity = activity;
-    applyActivity();
+    ApplyActivity();
 }
 
-void EngineWebView::applyActivity()
+void EngineWebView::ApplyActivity()
 {
     if (!m_page)
         return;
-    switch (m_activity) {
-    case Activity::Shown:
+    // A page in full screen is on the screen whatever its window, in a view
+    // of its own that shows it.
+    if (m_fullScreen) {
         m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-        m_page->setVisible(m_view->isVisible());
-        break;
-    case Activity::Covered:
-        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-        // None of it is on the screen: the engine need not paint it.
-        m_page->setVisible(false);
-        break;
-    case Activity::Minimised:
-        m_page->setVisible(false);
-        // Frozen, not discarded: the page keeps everything typed into it and
-        // runs again as it was. A load under way ends first.
-        if (!m_busy)
-            m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-        break;
+        return;
     }
+    // Frozen, not discarded: the page keeps everything typed into it and
+    // runs again as it was. A load under way ends first; a page that plays
+    // sound goes on being heard.
+    const bool freeze = m_activity == Activity::Minimised && !m_busy && !m_page->recentlyAudible();
+    if (!freeze)
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    // A covered or minimised page need not paint.
+    m_page->setVisible(m_activity == Activity::Shown && m_view->isVisible());
+    if (freeze)
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
 }
 
-void EngineWebView::showPageMenu(const QPoint& position)
+void EngineWebView::ShowPageMenu(const QPoint& position)
 {
     const QWebEngineContextMenuRequest* request = m_view->lastContextMenuRequest();
     if (!request)
@@ -287,17 +299,17 @@ void EngineWebView::showPageMenu(const QPoint& position)
     menu->popup(m_view->mapToGlobal(position));
 }
 
-void EngineWebView::withPage(std::function<void()> call)
+void EngineWebView::WithPage(std::function<void()> call)
 {
-    if (!m_view && windowOnScreen())
-        createView();
+    if (!m_view && WindowOnScreen())
+        CreateView();
     if (m_view)
         call();
     else
         m_waiting.append(std::move(call));
 }
 
-void EngineWebView::connectPage()
+void EngineWebView::ConnectPage()
 {
     connect(m_page, &QWebEnginePage::navigationRequested, this,
             [this](QWebEngineNavigationRequest& request) {
@@ -313,7 +325,14 @@ void EngineWebView::connectPage()
     connect(
         m_page, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) {
-            if (!AddressRules::PageMayOpen(m_page->url(), request.requestedUrl())) {
+            // The engine hands over no address for one it cannot parse (a
+            // host label too long): a window for it would stand empty.
+            const QUrl target = request.requestedUrl();
+            if (target.isEmpty() || !target.isValid()) {
+                emit StatusTextChange(AddressRules::InvalidAddressText(target.toString()));
+                return;
+            }
+            if (!AddressRules::PageMayOpenWindow(m_page->url(), request.requestedUrl())) {
                 emit StatusTextChange(
                     tr("このページからは開けません: %1").arg(request.requestedUrl().toString()));
                 return;
@@ -334,19 +353,34 @@ void EngineWebView::connectPage()
             });
     connect(m_page, &QWebEnginePage::fullScreenRequested, this,
             &EngineWebView::onFullScreenRequested);
+    // The page's own print button opens the print preview as Ctrl+P does,
+    // once for each click or key of the user's, so that a page printing in
+    // a loop cannot bring the dialog back again and again.
+    connect(m_page, &QWebEnginePage::printRequested, this, [this] {
+        if (!m_pagePrintAllowed)
+            return;
+        m_pagePrintAllowed = false;
+        // Queued: the preview runs a loop of its own, outside the engine's call.
+        QTimer::singleShot(0, this,
+                           [this] { emit PageCommandRequested(QStringLiteral("PAGE_PRINT")); });
+    });
+    connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, &EngineWebView::ApplyActivity);
     connect(m_page, &EnginePage::leaveAsked, &m_closeWait, &QTimer::stop);
     connect(m_page, &EnginePage::leaveAnswered, this, [this](bool leave) {
         if (!leave)
             emit LeaveRefused();
     });
-    connect(m_page, &QWebEnginePage::windowCloseRequested, &m_closeWait, &QTimer::stop);
+    connect(&m_page->hangWatch(), &EngineHangWatch::answered, this, &EngineWebView::onPageAnswered);
     connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebView::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebView::onLoadProgress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebView::onLoadFinished);
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);
-    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        m_closeWait.stop();
+        CloseOnceAnswered(&WebView::WindowClosing);
+    });
 }
 
 void EngineWebView::onLoadStarted()
@@ -378,12 +412,12 @@ void EngineWebView::onLoadFinished()
     emit NavigateComplete(m_completedUrl);
     emit DownloadComplete();
     if (m_activity == Activity::Minimised)
-        applyActivity();
+        ApplyActivity();
 }
 
 void EngineWebView::onUrlChanged()
 {
-    raiseCommandStates();
+    RaiseCommandStates();
     // A fragment or history.pushState moves the page without a load; it is
     // a completed navigation of its own.
     if (!m_busy && LocationURL() != m_completedUrl) {
@@ -392,7 +426,7 @@ void EngineWebView::onUrlChanged()
     }
 }
 
-void EngineWebView::raiseCommandStates()
+void EngineWebView::RaiseCommandStates()
 {
     const QWebEngineHistory* history = m_page->history();
     emit CommandStateChange(kCommandForward, history->canGoForward());
@@ -402,54 +436,58 @@ void EngineWebView::raiseCommandStates()
 void EngineWebView::Navigate(const QString& address)
 {
     Bench::Mark("navigate");
-    userActed();
+    UserActed();
     const QUrl url = AddressRules::FromUserText(address);
     if (!url.isValid()) {
         emit StatusTextChange(AddressRules::InvalidAddressText(address));
         return;
     }
-    withPage([this, url] { m_page->load(url); });
+    WithPage([this, url] { m_page->load(url); });
     if (!m_view)
         m_loadWaiting = true;
 }
 
 void EngineWebView::GoBack()
 {
-    userActed();
-    withPage([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    UserActed();
+    WithPage([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void EngineWebView::GoForward()
 {
-    userActed();
-    withPage([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+    UserActed();
+    WithPage([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 void EngineWebView::GoHome()
 {
-    userActed();
-    withPage([this] { m_page->load(HomePage()); });
+    UserActed();
+    WithPage([this] { m_page->load(HomePage()); });
     if (!m_view)
         m_loadWaiting = true;
 }
 
 void EngineWebView::GoSearch()
 {
-    userActed();
-    withPage([this] { m_page->load(SearchPage()); });
+    UserActed();
+    WithPage([this] { m_page->load(SearchPage()); });
     if (!m_view)
         m_loadWaiting = true;
 }
 
 void EngineWebView::Refresh()
 {
-    userActed();
-    withPage([this] { m_page->triggerAction(QWebEnginePage::Reload); });
+    UserActed();
+    WithPage([this] { m_page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void EngineWebView::Stop()
 {
-    withPage([this] { m_page->triggerAction(QWebEnginePage::Stop); });
+    WithPage([this] { m_page->triggerAction(QWebEnginePage::Stop); });
+    // A script that loops is stopped only with its renderer: the user is
+    // asked if the page does not answer.
+    if (m_page)
+        m_page->hangWatch().Check();
 }
 
 QString EngineWebView::LocationName() const
@@ -462,9 +500,10 @@ QString EngineWebView::LocationURL() const
     if (!m_page)
         return QString();
     // The crash message stands in for the lost page at its address; a
-    // look-alike host shows in its ASCII form.
+    // look-alike host shows in its ASCII form. A user name before the host
+    // would pose as the host, and a password is never shown or kept.
     const QUrl shown = m_page->crashedUrl().isEmpty() ? m_page->url() : m_page->crashedUrl();
-    return HostDisplay::Address(shown);
+    return HostDisplay::Address(shown, QUrl::PrettyDecoded | QUrl::RemoveUserInfo);
 }
 
 bool EngineWebView::Busy() const
@@ -487,23 +526,65 @@ void EngineWebView::SetSelText(const QString& text)
         script = QStringLiteral("document.execCommand('insertText', false, %1[0]);")
                      .arg(QString::fromUtf8(quoted));
     }
-    withPage([this, script] { m_page->runJavaScript(script); });
+    WithPage([this, script] { m_page->runJavaScript(script); });
 }
 
 bool EngineWebView::PrepareToClose()
 {
     if (!m_page || !m_page->scriptDialogOpen())
         return true;
-    m_page->endScriptDialogs();
+    m_page->EndScriptDialogs();
     // Queued: the engine's call that shows the dialog returns first.
-    connect(m_page, &EnginePage::scriptDialogsEnded, this, &WebView::CloseReady,
+    connect(m_page, &EnginePage::scriptDialogsEnded, this, &EngineWebView::onDialogsEnded,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     return false;
 }
 
+void EngineWebView::onDialogsEnded()
+{
+    CloseOnceAnswered(&WebView::CloseReady);
+}
+
+void EngineWebView::CloseOnceAnswered(void (WebView::*letGo)())
+{
+    // The script runs on after the page let its window go (or the engine
+    // stopped waiting for it); one that loops would keep the renderer of
+    // every window of its site busy once this window is gone.
+    m_page->hangWatch().Ping();
+    m_letGo = letGo;
+    if (!m_page->hangWatch().Waiting()) {
+        LetWindowGo();
+        return;
+    }
+    m_closeWait.start();
+}
+
+void EngineWebView::onPageAnswered()
+{
+    if (!m_letGo)
+        return;
+    m_closeWait.stop();
+    LetWindowGo();
+}
+
+void EngineWebView::onCloseWaitOver()
+{
+    // No answer in time: the page hangs, and with it every window of its
+    // site, as they share its renderer. Ending the renderer frees them.
+    if (m_page && m_page->hangWatch().Waiting())
+        EngineHangWatch::EndRenderer(*m_page);
+    LetWindowGo();
+}
+
+void EngineWebView::LetWindowGo()
+{
+    const auto letGo = std::exchange(m_letGo, nullptr);
+    (this->*(letGo ? letGo : &WebView::WindowClosing))();
+}
+
 void EngineWebView::SelectAll()
 {
-    withPage([this] { m_page->triggerAction(QWebEnginePage::SelectAll); });
+    WithPage([this] { m_page->triggerAction(QWebEnginePage::SelectAll); });
 }
 
 void EngineWebView::FindText(const QString& text, bool backward, bool caseSensitive)
@@ -511,25 +592,25 @@ void EngineWebView::FindText(const QString& text, bool backward, bool caseSensit
     // The engine goes on with the running search for the same text and
     // would keep its old case rule.
     if (caseSensitive != m_findCaseSensitive && !text.isEmpty())
-        withPage([this] { m_page->findText(QString()); });
+        WithPage([this] { m_page->findText(QString()); });
     m_findCaseSensitive = caseSensitive;
     QWebEnginePage::FindFlags flags;
     if (backward)
         flags |= QWebEnginePage::FindBackward;
     if (caseSensitive)
         flags |= QWebEnginePage::FindCaseSensitively;
-    withPage([this, text, flags] { m_page->findText(text, flags); });
+    WithPage([this, text, flags] { m_page->findText(text, flags); });
 }
 
 void EngineWebView::SetZoomFactor(qreal factor)
 {
     m_zoom = factor;
-    withPage([this] { m_page->setZoomFactor(m_zoom); });
+    WithPage([this] { m_page->setZoomFactor(m_zoom); });
 }
 
 bool EngineWebView::Print(QPrinter& printer)
 {
-    createView();
+    CreateView();
     // The engine drops a second print while one runs, without an answer.
     static bool printing = false;
     if (printing)
@@ -571,6 +652,7 @@ void EngineWebView::RequestClose()
         return;
     }
     m_closeWait.start();
+    m_page->hangWatch().Ping();
     m_page->triggerAction(QWebEnginePage::RequestClose);
 }
 
@@ -586,10 +668,23 @@ void EngineWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
             request.reject();
             return;
         }
+        // Granted all the same but kept in its window: the page's element
+        // fills the view, not the screen. A refused request is never
+        // answered to the page, whose later requests would then wait for
+        // good, in this window and on the pages it goes to.
         request.accept();
-        m_fullScreen = new EngineFullScreen(m_page, m_view);
+        m_fullScreenInWindow = m_fullScreenBarred;
+        if (!m_fullScreenInWindow) {
+            m_fullScreen = new EngineFullScreen(m_page, m_view);
+            ApplyActivity();
+        }
         return;
     }
     request.accept();
+    m_fullScreenInWindow = false;
+    if (m_fullScreen)
+        m_fullScreenBarred = true;
     delete m_fullScreen.data();
+    // Back in its window, which may have been minimised meanwhile.
+    ApplyActivity();
 }

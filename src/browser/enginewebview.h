@@ -83,24 +83,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool takeDrop(QEvent* event);
-    void createWhenPainted();
+    bool TakeDrop(QEvent* event);
+    void CreateWhenPainted();
     // A click or key in the page, or an address the user chose.
-    void userActed();
-    void showPageMenu(const QPoint& position);
-    void createView();
-    bool windowOnScreen() const;
+    void UserActed();
+    void ShowPageMenu(const QPoint& position);
+    void CreateView();
+    bool WindowOnScreen() const;
     // Runs `call` on the page: now if the page exists or may be made now,
     // otherwise once it is made.
-    void withPage(std::function<void()> call);
-    void connectPage();
+    void WithPage(std::function<void()> call);
+    void ConnectPage();
     void onLoadStarted();
     void onLoadProgress(int progress);
     void onLoadFinished();
     void onUrlChanged();
-    void raiseCommandStates();
-    void applyActivity();
+    void RaiseCommandStates();
+    void ApplyActivity();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    void onDialogsEnded();
+    // The page lets its window go: `letGo` is raised once the page answers
+    // a check, or when the close wait is over and its renderer is ended.
+    void CloseOnceAnswered(void (WebView::*letGo)());
+    void onPageAnswered();
+    void onCloseWaitOver();
+    void LetWindowGo();
 
     EngineProfile& m_profile;
     QPointer<QWidget> m_host;
@@ -121,8 +128,19 @@ private:
     QUrl m_searchPage = QUrl(QString::fromUtf8(BuildInfo::kSearchPage));
     qreal m_zoom = 1.0;
     bool m_findCaseSensitive = false;
+    // The user has clicked or typed in the page since it last printed.
+    bool m_pagePrintAllowed = false;
+    // Full screen was left: the page may not take it again before the
+    // user's next click or key in it, or Esc could never get out.
+    bool m_fullScreenBarred = false;
+    // The page is in full screen inside its window, as it asked while
+    // barred; Esc in the page leaves it.
+    bool m_fullScreenInWindow = false;
     QPointer<EngineFullScreen> m_fullScreen;
     // Closes the window when a page neither answers RequestClose nor asks
-    // the user: a script that hangs cannot keep its window open.
+    // the user: a script that hangs cannot keep its window open, nor, once
+    // its renderer is ended, the other windows of its site frozen.
     QTimer m_closeWait;
+    // What CloseOnceAnswered raises, while it waits.
+    void (WebView::*m_letGo)() = nullptr;
 };

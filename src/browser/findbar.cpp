@@ -38,6 +38,14 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     m_close->setText(QStringLiteral("閉じる"));
     m_close->setToolTip(QStringLiteral("検索バーを閉じる (Esc)"));
 
+    // In a narrow window the text box, the check box and the result give way;
+    // the buttons keep their size.
+    const int few = fontMetrics().averageCharWidth() * 6;
+    m_text->setMinimumWidth(few);
+    m_case->setMinimumWidth(few);
+    m_case->setToolTip(m_case->text().remove(QLatin1String("(&C)")));
+    m_result->setMinimumWidth(few);
+
     layout->addWidget(label);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_previous);
@@ -103,13 +111,13 @@ void FindBar::requestFind(bool backward)
 {
     if (m_text->text().isEmpty())
         ShowResult(0, 0);
-    emit findRequested(m_text->text(), backward, m_case->isChecked());
+    emit FindRequested(m_text->text(), backward, m_case->isChecked());
 }
 
 void FindBar::Close()
 {
     hide();
-    emit closed();
+    emit Closed();
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)

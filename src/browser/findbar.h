@@ -28,9 +28,9 @@ public:
     QLineEdit* textBox() const { return m_text; }
 
 signals:
-    void findRequested(const QString& text, bool backward, bool caseSensitive);
+    void FindRequested(const QString& text, bool backward, bool caseSensitive);
     // The bar was closed; the search ends.
-    void closed();
+    void Closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

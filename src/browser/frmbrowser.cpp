@@ -8,16 +8,18 @@
 #include "browser/droppedaddresses.h"
 #include "browser/findbar.h"
 #include "browser/loadfeedback.h"
+#include "browser/localtarget.h"
 #include "browser/pagecommands.h"
 #include "browser/webview.h"
+#include "platform/sharedstate.h"
 #include "platform/twips.h"
-#include "shell/module1.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +33,7 @@ namespace {
 constexpr qint16 kEnter = 13;
 } // namespace
 
-frmBrowser::frmBrowser(Module1& module, QWidget* parent) : QWidget(parent), m_module(module)
+frmBrowser::frmBrowser(SharedState& module, QWidget* parent) : QWidget(parent), m_module(module)
 {
     using namespace BrowserGeometry;
     picAddress = new QWidget(this);
@@ -76,19 +78,19 @@ frmBrowser::frmBrowser(Module1& module, QWidget* parent) : QWidget(parent), m_mo
         view->setParent(this);
         view->setObjectName(QStringLiteral("brwWebBrowser"));
         view->setGeometry(Twips::ToPixels(kViewLeft, kViewTop, kViewWidth, kViewHeight));
-        connectWebView();
+        ConnectWebView();
     }
     setTabOrder(cboAddress, brwWebBrowser ? brwWebBrowser->widget() : nullptr);
     m_commands = new DocumentMenus(m_module, *this);
     m_menus = m_commands->Menus();
 
     findBar = new FindBar(this);
-    connect(findBar, &FindBar::findRequested, this,
+    connect(findBar, &FindBar::FindRequested, this,
             [this](const QString& text, bool backward, bool caseSensitive) {
                 if (brwWebBrowser)
                     brwWebBrowser->FindText(text, backward, caseSensitive);
             });
-    connect(findBar, &FindBar::closed, this, &frmBrowser::onFindBarClosed);
+    connect(findBar, &FindBar::Closed, this, &frmBrowser::OnFindBarClosed);
     m_pageCommands = new PageCommands(m_module, *this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
@@ -100,12 +102,12 @@ frmBrowser::~frmBrowser()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void frmBrowser::connectWebView()
+void frmBrowser::ConnectWebView()
 {
     WebView* view = brwWebBrowser;
-    connect(view, &WebView::BeforeNavigate, this, &frmBrowser::enableTimer);
-    connect(view, &WebView::FrameBeforeNavigate, this, &frmBrowser::enableTimer);
-    connect(view, &WebView::DownloadBegin, this, &frmBrowser::enableTimer);
+    connect(view, &WebView::BeforeNavigate, this, &frmBrowser::EnableTimer);
+    connect(view, &WebView::FrameBeforeNavigate, this, &frmBrowser::EnableTimer);
+    connect(view, &WebView::DownloadBegin, this, &frmBrowser::EnableTimer);
     connect(view, &WebView::NavigateComplete, this, &frmBrowser::brwWebBrowser_NavigateComplete);
     connect(view, &WebView::NewWindow, this, &frmBrowser::brwWebBrowser_NewWindow);
     connect(view, &WebView::FrameNewWindow, this, &frmBrowser::brwWebBrowser_NewWindow);
@@ -113,11 +115,11 @@ void frmBrowser::connectWebView()
     connect(view, &WebView::ProgressChange, this, &frmBrowser::brwWebBrowser_ProgressChange);
     connect(view, &WebView::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
     connect(view, &WebView::WindowClosing, this, &frmBrowser::brwWebBrowser_WindowClosing);
-    connect(view, &WebView::LeaveRefused, this, &frmBrowser::onLeaveRefused);
+    connect(view, &WebView::LeaveRefused, this, &frmBrowser::OnLeaveRefused);
     connect(view, &WebView::FindResult, this,
             [this](int active, int count) { findBar->ShowResult(active, count); });
     connect(view, &WebView::ZoomWheel, this, [this](int steps) { m_pageCommands->Zoom(steps); });
-    connect(view, &WebView::DrawingReplaced, this, &frmBrowser::restoreFocus);
+    connect(view, &WebView::DrawingReplaced, this, &frmBrowser::RestoreFocus);
     connect(view, &WebView::PageCommandRequested, this, [this](const QString& name) {
         if (QAction* command = m_pageCommands->Action(name))
             command->trigger();
@@ -130,12 +132,12 @@ void frmBrowser::brwWebBrowser_Dropped(const QStringList& addresses)
 {
     if (addresses.isEmpty() || !brwWebBrowser)
         return;
-    brwWebBrowser->Navigate(addresses.first());
+    OpenAddress(addresses.first());
     if (addresses.size() > 1)
         m_module.OpenFromOutside(addresses.mid(1));
 }
 
-bool frmBrowser::dropOnAddressBox(QEvent* event)
+bool frmBrowser::DropOnAddressBox(QEvent* event)
 {
     const auto type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
@@ -194,14 +196,14 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     brwWebBrowser->RequestClose();
 }
 
-void frmBrowser::onLeaveRefused()
+void frmBrowser::OnLeaveRefused()
 {
     // The same question comes when a link leaves the page; only a close
     // that waits is refused.
     if (!m_closeAsked)
         return;
     m_closeAsked = false;
-    emit closeRefused();
+    emit CloseRefused();
 }
 
 void frmBrowser::ShowFindBar()
@@ -210,7 +212,7 @@ void frmBrowser::ShowFindBar()
     Form_Resize();
 }
 
-void frmBrowser::onFindBarClosed()
+void frmBrowser::OnFindBarClosed()
 {
     if (brwWebBrowser) {
         brwWebBrowser->FindText(QString(), false, false);
@@ -226,7 +228,7 @@ void frmBrowser::onFocusChanged(QWidget* old, QWidget* now)
     const QWidget* page = brwWebBrowser ? brwWebBrowser->widget() : nullptr;
     const bool lostWithPage = old && page && page->isAncestorOf(old) && !old->isVisible();
     if (now && lostWithPage && !m_focusInBox) {
-        // Qt 6.8: the focus went on to the next widget, so restoreFocus()
+        // Qt 6.8: the focus went on to the next widget, so RestoreFocus()
         // would see a focus and keep it; put it back on the page directly.
         QTimer::singleShot(0, this, [this] {
             if (brwWebBrowser && isAncestorOf(window()->focusWidget()))
@@ -241,10 +243,10 @@ void frmBrowser::onFocusChanged(QWidget* old, QWidget* now)
     }
     m_focusTakenByEngine = lostWithPage && !m_focusInBox;
     // Not while the widget that had the focus is still being destroyed.
-    QTimer::singleShot(0, this, &frmBrowser::restoreFocus);
+    QTimer::singleShot(0, this, &frmBrowser::RestoreFocus);
 }
 
-void frmBrowser::restoreFocus()
+void frmBrowser::RestoreFocus()
 {
     // The frame keeps its focus widget while it is inactive; only a focus
     // that went nowhere is put back.
@@ -280,11 +282,21 @@ void frmBrowser::Form_Load()
 void frmBrowser::OpenFirstAddress(const QString& address)
 {
     cboAddress->setEditText(address);
-    cboAddress->lineEdit()->selectAll();
+    ShowAddressStart(true);
     cboAddress->addItem(address);
     timTimer->start();
-    if (brwWebBrowser)
-        brwWebBrowser->Navigate(address);
+    OpenAddress(address);
+}
+
+void frmBrowser::OpenAddress(const QString& address)
+{
+    if (!brwWebBrowser)
+        return;
+    const LocalTarget target = ResolveLocalTarget(address);
+    if (!target.problem.isEmpty())
+        brwWebBrowser_StatusTextChange(target.problem);
+    else
+        brwWebBrowser->Navigate(target.address);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent* event)
@@ -320,8 +332,19 @@ void frmBrowser::Form_Resize()
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboAddress->lineEdit() && dropOnAddressBox(event))
+    if (watched == cboAddress->lineEdit() && DropOnAddressBox(event))
         return true;
+    if (watched == cboAddress && event->type() == QEvent::FocusIn) {
+        // Tabbing in selects the whole text, which scrolls to its end.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                const QLineEdit* edit = cboAddress->lineEdit();
+                if (edit->hasFocus() && edit->selectedText() == edit->text())
+                    ShowAddressStart(true);
+            });
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -341,8 +364,7 @@ void frmBrowser::cboAddress_Click()
 {
     if (m_addressListUpdating)
         return;
-    if (brwWebBrowser)
-        brwWebBrowser->Navigate(cboAddress->currentText());
+    OpenAddress(cboAddress->currentText());
 }
 
 void frmBrowser::cboAddress_KeyPress(qint16& KeyAscii)
@@ -354,7 +376,7 @@ void frmBrowser::cboAddress_KeyPress(qint16& KeyAscii)
 void frmBrowser::brwWebBrowser_NavigateComplete(const QString& /*address*/)
 {
     setWindowTitle(brwWebBrowser->LocationName());
-    restoreFocus();
+    RestoreFocus();
     const QString current = brwWebBrowser->LocationURL();
     // The list is edited in place: rebuilding a full list of 32,767 entries
     // took many milliseconds per navigation.
@@ -375,11 +397,22 @@ void frmBrowser::brwWebBrowser_NavigateComplete(const QString& /*address*/)
     // Selecting entry 0 sets the box text to the current address.
     cboAddress->setCurrentIndex(0);
     m_addressListUpdating = false;
-    if (waiting)
-        cboAddress->lineEdit()->selectAll();
+    ShowAddressStart(waiting);
 
     emit PanelTextChanged(kPanelStatus, QString());
     emit PanelTextChanged(kPanelProgress, QString());
+}
+
+void frmBrowser::ShowAddressStart(bool selected)
+{
+    // A new text leaves the cursor at its end, and a long address would
+    // show its tail, which a page can make look like another address.
+    QLineEdit* edit = cboAddress->lineEdit();
+    if (selected)
+        edit->setSelection(static_cast<int>(edit->text().size()),
+                           -static_cast<int>(edit->text().size()));
+    else
+        edit->setCursorPosition(0);
 }
 
 void frmBrowser::brwWebBrowser_NewWindow(const QString& address, bool* processed)
@@ -405,7 +438,7 @@ void frmBrowser::brwWebBrowser_StatusTextChange(const QString& text)
     emit PanelTextChanged(kPanelStatus, text);
 }
 
-void frmBrowser::enableTimer()
+void frmBrowser::EnableTimer()
 {
     if (!timTimer->isActive())
         timTimer->start();

@@ -5,7 +5,7 @@
 
 class DocumentMenus;
 class FindBar;
-class Module1;
+class SharedState;
 class PageCommands;
 class WebView;
 class QComboBox;
@@ -22,7 +22,7 @@ class frmBrowser : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmBrowser(Module1& module, QWidget* parent = nullptr);
+    explicit frmBrowser(SharedState& module, QWidget* parent = nullptr);
     ~frmBrowser() override;
 
     void Form_Load();
@@ -37,6 +37,10 @@ public:
     DocumentMenus* Commands() const { return m_commands; }
     // The commands beyond the menus (find, zoom, print, ...).
     PageCommands* PageTools() const { return m_pageCommands; }
+
+    // Scrolls the address box to the start of its text, where the host is;
+    // `selected` selects the whole text as well.
+    void ShowAddressStart(bool selected);
 
     // Opens the find bar at the foot of the window, taking room from the page.
     void ShowFindBar();
@@ -80,7 +84,7 @@ public:
 
 signals:
     // A close was asked for and the user chose to stay on the page.
-    void closeRefused();
+    void CloseRefused();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,18 +94,21 @@ protected:
     // page lets it go.
 
 private:
-    void connectWebView();
+    void ConnectWebView();
+    // Navigates the user's address, or says why a file there is not opened.
+    void OpenAddress(const QString& address);
     // A drop on the address box replaces its text; only Enter navigates.
-    bool dropOnAddressBox(QEvent* event);
-    void enableTimer();
-    void onFindBarClosed();
-    void onLeaveRefused();
+    bool DropOnAddressBox(QEvent* event);
+    void EnableTimer();
+
+    void OnFindBarClosed();
+    void OnLeaveRefused();
     void onFocusChanged(QWidget* old, QWidget* now);
     // Puts the focus back where it was in this window when it went nowhere,
     // as when the engine replaces the page's widget.
-    void restoreFocus();
+    void RestoreFocus();
 
-    Module1& m_module;
+    SharedState& m_module;
     QList<QMenu*> m_menus;
     DocumentMenus* m_commands = nullptr;
     AddressList::Index* m_addressIndex = nullptr;

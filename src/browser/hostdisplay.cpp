@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,139 @@ bool AllowedMix(const Scripts& scripts)
 bool IsAscii(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Characters that show as nothing or as a blank, turn the text's direction
+// or pose as the padlock: decoded in an address they could push the host
+// out of sight or make the rest read as another address.
+bool Misleading(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return true;
+    default:
+        break;
+    }
+    // Hangul fillers, the braille blank, the grapheme joiner, variation
+    // selectors and the Khmer inherent vowels look like nothing at all; the
+    // padlocks pose as the sign of a secure page.
+    return OneOf(c, {0x034f, 0x115f, 0x1160, 0x17b4, 0x17b5, 0x2800, 0x3164, 0xffa0, 0x1f50f,
+                     0x1f510, 0x1f512, 0x1f513}) ||
+           (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef);
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The byte of an escape "%XX" at `at`, or -1.
+int EscapedByte(const QString& text, qsizetype at)
+{
+    if (at + 2 >= text.size() || text.at(at) != u'%')
+        return -1;
+    const int high = HexValue(text.at(at + 1));
+    const int low = HexValue(text.at(at + 2));
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// The UTF-8 sequence at the start of `bytes`: its length and code point, or
+// a length of 0 when it is not a valid one or is ASCII.
+std::pair<int, char32_t> Utf8At(const QList<int>& bytes, qsizetype at)
+{
+    const int lead = bytes.at(at);
+    const int length = lead >= 0xf0 && lead <= 0xf4  ? 4
+                       : lead >= 0xe0 && lead < 0xf0 ? 3
+                       : lead >= 0xc2 && lead < 0xe0 ? 2
+                                                     : 0;
+    if (length == 0 || at + length > bytes.size())
+        return {0, 0};
+    char32_t c = static_cast<char32_t>(lead & (0x7f >> length));
+    for (int i = 1; i < length; ++i) {
+        const int next = bytes.at(at + i);
+        if ((next & 0xc0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | static_cast<char32_t>(next & 0x3f);
+    }
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    if (overlong || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+        return {0, 0};
+    return {length, c};
+}
+
+// `text` with its escaped characters outside ASCII decoded, except those
+// that mislead; escapes of ASCII and broken sequences stay as they are.
+QString DecodedWhereSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        QList<int> bytes;
+        for (qsizetype at = i; EscapedByte(text, at) >= 0; at += 3)
+            bytes.append(EscapedByte(text, at));
+        if (bytes.isEmpty()) {
+            out += text.at(i++);
+            continue;
+        }
+        for (qsizetype k = 0; k < bytes.size();) {
+            const auto [length, c] = Utf8At(bytes, k);
+            const int taken = length > 0 ? length : 1;
+            if (length > 0 && !Misleading(c))
+                out += QString::fromUcs4(&c, 1);
+            else
+                out += QStringView(text).mid(i + 3 * k, 3 * taken);
+            k += taken;
+        }
+        i += 3 * bytes.size();
+    }
+    return out;
+}
+
+// `text` is the address with every character outside ASCII escaped, so its
+// host is in ASCII form; gives it with the host in the form Shown() gives.
+QString WithHostShown(const QUrl& url, const QString& text)
+{
+    const QString host = url.host(QUrl::EncodeUnicode);
+    if (host.isEmpty())
+        return text;
+    const QString shown = HostDisplay::Shown(url.host());
+    if (shown == host)
+        return text;
+    // Swap the host inside the text's authority, leaving every other part
+    // exactly as QUrl formats it.
+    const QString lead = url.scheme() + QStringLiteral("://");
+    if (!text.startsWith(lead))
+        return text;
+    const qsizetype start = lead.size();
+    qsizetype end = text.size();
+    for (QChar stop : {u'/', u'?', u'#'}) {
+        const qsizetype at = text.indexOf(stop, start);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype at = text.lastIndexOf(u'@', end - 1);
+    const qsizetype hostStart = at >= start ? at + 1 : start;
+    qsizetype hostEnd = text.indexOf(u':', hostStart);
+    if (hostEnd < 0 || hostEnd > end)
+        hostEnd = end;
+    const QStringView inText = QStringView(text).mid(hostStart, hostEnd - hostStart);
+    if (inText.compare(host, Qt::CaseInsensitive) != 0)
+        return text;
+    return text.left(hostStart) + shown + text.mid(hostEnd);
 }
 
 } // namespace
@@ -191,33 +325,10 @@ QString Shown(const QString& host)
 
 QString Address(const QUrl& url, QUrl::FormattingOptions options)
 {
-    const QString text = url.toString(options);
-    const QString host = url.host();
-    if (host.isEmpty())
-        return text;
-    const QString shown = Shown(host);
-    if (shown == host)
-        return text;
-    // Swap the host inside the text's authority, leaving every other part
-    // exactly as QUrl formats it.
-    const QString lead = url.scheme() + QStringLiteral("://");
-    if (!text.startsWith(lead))
-        return text;
-    const qsizetype start = lead.size();
-    qsizetype end = text.size();
-    for (QChar stop : {u'/', u'?', u'#'}) {
-        const qsizetype at = text.indexOf(stop, start);
-        if (at >= 0)
-            end = std::min(end, at);
-    }
-    const qsizetype at = text.lastIndexOf(u'@', end - 1);
-    const qsizetype hostStart = at >= start ? at + 1 : start;
-    qsizetype hostEnd = text.indexOf(u':', hostStart);
-    if (hostEnd < 0 || hostEnd > end)
-        hostEnd = end;
-    if (QStringView(text).mid(hostStart, hostEnd - hostStart) != host)
-        return text;
-    return text.left(hostStart) + shown + text.mid(hostEnd);
+    // Escaped first, and decoded here: QUrl's own decoding drops some
+    // invisible characters altogether, so what it shows would lead elsewhere.
+    const QString escaped = url.toString(options | QUrl::EncodeUnicode | QUrl::EncodeSpaces);
+    return WithHostShown(url, DecodedWhereSafe(escaped));
 }
 
 } // namespace HostDisplay

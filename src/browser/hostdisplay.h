@@ -16,7 +16,9 @@ QString Shown(const QString& host);
 bool LabelSafe(const QString& label, const QString& tld);
 
 // The address as text, as QUrl::toString(options) gives it but with the
-// host in the form Shown() gives.
+// host in the form Shown() gives, and with characters that look blank, are
+// invisible or turn the text's direction kept percent-encoded: what is shown
+// leads to the same address and cannot hide part of it.
 QString Address(const QUrl& url, QUrl::FormattingOptions options = QUrl::PrettyDecoded);
 
 } // namespace HostDisplay

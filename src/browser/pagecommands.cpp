@@ -3,17 +3,22 @@
 #include "browser/downloadname.h"
 #include "browser/findbar.h"
 #include "browser/frmbrowser.h"
+#include "browser/savefiledialog.h"
 #include "browser/webview.h"
 #include "browser/zoomsteps.h"
+#include "buildinfo.h"
 #include "favorites/addfavorite.h"
 #include "favorites/frmurl.h"
-#include "shell/module1.h"
+#include "platform/messageboxes.h"
+#include "platform/sharedstate.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QStandardPaths>
 
 namespace {
 
@@ -36,6 +41,7 @@ const CommandSpec kCommands[] = {
     {"PAGE_ZOOM_OUT", "縮小(&O)", "Ctrl+-", &PageCommands::ZoomOut},
     {"PAGE_ZOOM_RESET", "元の大きさ(&Z)", "Ctrl+0", &PageCommands::ZoomReset},
     {"PAGE_PRINT", "印刷(&P)...", "Ctrl+P", &PageCommands::Print},
+    {"PAGE_SAVE_PDF", "PDFとして保存(&E)...", "", &PageCommands::SaveAsPdf},
     {"PAGE_FAVORITE", "お気に入りに追加(&D)...", "Ctrl+D", &PageCommands::AddToFavorites},
     {"PAGE_SOURCE", "ページのソースを表示(&S)", "", &PageCommands::ViewSource},
 };
@@ -44,7 +50,7 @@ constexpr int kZoomShownMs = 2000;
 
 } // namespace
 
-PageCommands::PageCommands(Module1& module, frmBrowser& form)
+PageCommands::PageCommands(SharedState& module, frmBrowser& form)
     : QObject(&form), m_module(module), m_form(form)
 {
     m_zoomShown.setSingleShot(true);
@@ -97,7 +103,7 @@ WebView* PageCommands::View() const
 void PageCommands::FocusAddress()
 {
     m_form.cboAddress->setFocus(Qt::ShortcutFocusReason);
-    m_form.cboAddress->lineEdit()->selectAll();
+    m_form.ShowAddressStart(true);
 }
 
 void PageCommands::Find()
@@ -174,9 +180,57 @@ void PageCommands::Print()
     printer.setDocName(DownloadName::Safe(view->LocationName()));
     QPrintPreviewDialog dialog(&printer, &m_form);
     dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    // The dialog paints its preview through the same request; the last one
+    // before it is accepted is the print itself.
+    bool printed = true;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [view](QPrinter* target) { view->Print(*target); });
-    dialog.exec();
+            [view, &printed](QPrinter* target) { printed = view->Print(*target); });
+    if (dialog.exec() == QDialog::Accepted && !printed)
+        ReportPrintFailure(printer);
+}
+
+void PageCommands::SaveAsPdf()
+{
+    WebView* view = View();
+    SaveFileDialog* dialog = m_module.services().saveDialog;
+    if (!view || !dialog)
+        return;
+    const QString title = view->LocationName().trimmed();
+    const QString name = DownloadName::Safe((title.isEmpty() ? QStringLiteral("ページ") : title) +
+                                            QStringLiteral(".pdf"));
+    const QString folder = DownloadName::StartFolder(
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), QDir::homePath());
+    const QString path = dialog->GetSaveFileName(&m_form, QDir(folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(name);
+    if (!view->Print(printer)) {
+        ReportPrintFailure(printer);
+        return;
+    }
+    emit m_form.PanelTextChanged(
+        frmBrowser::kPanelStatus,
+        QStringLiteral("PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void PageCommands::ReportPrintFailure(const QPrinter& printer)
+{
+    MessageBoxes* messages = m_module.services().messages;
+    if (!messages)
+        return;
+    const QString file = printer.outputFileName();
+    const QString text =
+        printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()
+            ? QStringLiteral(
+                  "PDF ファイル「%1」を書き込めませんでした。\n"
+                  "保存先のフォルダーに書き込めるか、空き容量があるかを確かめてください。")
+                  .arg(QDir::toNativeSeparators(file))
+            : QStringLiteral("印刷できませんでした。\nプリンターの状態を確かめてください。");
+    messages->Show(&m_form, QString::fromLatin1(BuildInfo::kTitle), text,
+                   MessageBoxes::Icon::Critical);
 }
 
 void PageCommands::AddToFavorites()

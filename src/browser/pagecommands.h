@@ -4,8 +4,9 @@
 #include <QObject>
 #include <QTimer>
 
-class Module1;
+class SharedState;
 class QAction;
+class QPrinter;
 class WebView;
 class frmBrowser;
 
@@ -17,7 +18,7 @@ class PageCommands : public QObject
     Q_OBJECT
 
 public:
-    PageCommands(Module1& module, frmBrowser& form);
+    PageCommands(SharedState& module, frmBrowser& form);
 
     // In the order the page menu shows them.
     const QList<QAction*>& Actions() const { return m_actions; }
@@ -33,6 +34,8 @@ public:
     // Zooms `steps` levels up or down.
     void Zoom(int steps);
     void Print();
+    // Asks for a file name and writes the page there as a PDF file.
+    void SaveAsPdf();
     void AddToFavorites();
     void ViewSource();
 
@@ -40,9 +43,11 @@ private:
     void Build();
     void FindAgain(bool backward);
     void SetZoom(double factor);
+    // A message box: the print, or the PDF file it was to write, failed.
+    void ReportPrintFailure(const QPrinter& printer);
     WebView* View() const;
 
-    Module1& m_module;
+    SharedState& m_module;
     frmBrowser& m_form;
     QList<QAction*> m_actions;
     // Clears the zoom from the status bar a moment after it changed.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace PageMenu {
@@ -71,11 +73,19 @@ void OpenInNewWindow(const Context& c)
     emit c.web->NewWindow(c.linkUrl.toString(), &processed);
 }
 
-// The document window's own commands (find, print, ...), by their names.
+// The document window's own commands (find, print, ...), by their names,
+// once the menu is done: print and save run loops of their own, which must
+// not run inside the menu's handling of the key or click that chose them.
 void RunWindowCommand(const Context& c, const char* name)
 {
-    if (c.web)
-        emit c.web->PageCommandRequested(QString::fromLatin1(name));
+    if (!c.web)
+        return;
+    const QPointer<EngineWebView> web = c.web;
+    const QString command = QString::fromLatin1(name);
+    QTimer::singleShot(0, web, [web, command] {
+        if (web)
+            emit web->PageCommandRequested(command);
+    });
 }
 
 void CopyAddress(const QUrl& address)
@@ -165,6 +175,10 @@ const Entry kPageMenuEntries[] = {
     {"PagePrint", "印刷(&P)...\tCtrl+P", OnPage, nullptr,
      [](const Context& c) {
          RunWindowCommand(c, "PAGE_PRINT");
+     }},
+    {"PageSavePdf", "PDFとして保存(&E)...", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "PAGE_SAVE_PDF");
      }},
     {"PageFavorite", "お気に入りに追加(&D)...\tCtrl+D", OnPage, nullptr,
      [](const Context& c) {

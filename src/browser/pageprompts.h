@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 class QWidget;
@@ -24,11 +25,20 @@ public:
     // Ends the open script dialogs of `parent` as cancelled.
     virtual void CancelScriptDialogs(QWidget* parent) = 0;
 
-    // The rest are modal.
-    // A server or a proxy (`proxy` true) asks for a user name and password.
-    // False for Cancel.
+    // The page has not answered for a while: asks whether to stop it, not
+    // modal either. `answer` gets true to stop; it is not called when the
+    // question is withdrawn (the page answered) or its window went.
+    virtual void AskToStopPage(QWidget* parent, const QString& site,
+                               std::function<void(bool)> answer) = 0;
+    virtual void WithdrawStopPage(QWidget* parent) = 0;
+
+    // A server or a proxy (`proxy` true) asks for a user name and password;
+    // false for Cancel. Like a script dialog it belongs to `parent` alone and
+    // is ended by CancelScriptDialogs.
     virtual bool SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                         QString* user, QString* password) = 0;
+
+    // The rest are modal.
     // The page asks to use `feature` (a display name); false unless the user
     // allows it.
     virtual bool AllowFeature(QWidget* parent, const QString& site, const QString& feature) = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
@@ -50,12 +51,61 @@ QString PermissionName(PagePermission permission)
 
 QString PermissionQuestion(const QString& site, const QString& feature)
 {
-    return QStringLiteral("%1 が%2を求めています。\n許可しますか?").arg(site, feature);
+    return QStringLiteral("%1 が%2を求めています。\n許可しますか？").arg(site, feature);
+}
+
+QString ScriptDialogText(const QString& message)
+{
+    constexpr qsizetype kMaxCharacters = 1000;
+    constexpr qsizetype kMaxLines = 20;
+    qsizetype end = qMin(message.size(), kMaxCharacters);
+    qsizetype lines = 1;
+    for (qsizetype at = 0; at < end; ++at) {
+        if (message.at(at) == u'\n' && ++lines > kMaxLines) {
+            end = at;
+            break;
+        }
+    }
+    // Never between the halves of a surrogate pair.
+    if (end > 0 && end < message.size() && message.at(end - 1).isHighSurrogate())
+        --end;
+    if (end == message.size())
+        return message;
+    return message.left(end) + QChar(0x2026);
 }
 
 QString StopDialogsText()
 {
     return QStringLiteral("このページのダイアログをこれ以上表示しない");
+}
+
+QString StopPageQuestion()
+{
+    return QStringLiteral("このページは応答していません。ページを停止しますか？");
+}
+
+QString StopPageDetail()
+{
+    return QStringLiteral("同じサイトを表示しているほかのウィンドウのページも停止します。"
+                          "F5 キーで読み込み直せます。");
+}
+
+QString RealmText(const QString& realm)
+{
+    QString text = realm;
+    // The engine decodes the header as Latin-1; servers here mostly send UTF-8.
+    const bool narrow =
+        std::all_of(realm.cbegin(), realm.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    if (narrow) {
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decode(realm.toLatin1());
+        if (!decode.hasError())
+            text = decoded;
+    }
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    return text;
 }
 
 QString SignInText(const QString& site, const QString& realm, bool proxy)
@@ -64,7 +114,7 @@ QString SignInText(const QString& site, const QString& realm, bool proxy)
                          : QStringLiteral("%1 がユーザー名とパスワードを求めています。");
     text = text.arg(site);
     if (!realm.isEmpty())
-        text += QLatin1Char('\n') + QStringLiteral("領域: %1").arg(realm);
+        text += QLatin1Char('\n') + QStringLiteral("領域: %1").arg(RealmText(realm));
     return text;
 }
 
@@ -109,7 +159,7 @@ QString DownloadProgressText(const QString& fileName, qint64 received, qint64 to
 QString ManyDownloadsQuestion(const QString& site)
 {
     return QStringLiteral("%1 が複数のファイルを続けてダウンロードしようとしています。\n"
-                          "許可しますか?")
+                          "許可しますか？")
         .arg(site);
 }
 

@@ -14,8 +14,18 @@ QString SiteName(const QUrl& url);
 // Display name of a permission a page asks for.
 QString PermissionName(PagePermission permission);
 QString PermissionQuestion(const QString& site, const QString& feature);
+// A script dialog's message as shown: cut to what fits on a screen, so that
+// the box's buttons are never pushed off it.
+QString ScriptDialogText(const QString& message);
 // The box of a page's script dialogs that ends them.
 QString StopDialogsText();
+// The question put when a page has stopped answering, and what stopping it
+// does.
+QString StopPageQuestion();
+QString StopPageDetail();
+// A sign-in realm as shown: UTF-8 when its bytes are, without control
+// characters.
+QString RealmText(const QString& realm);
 QString SignInText(const QString& site, const QString& realm, bool proxy);
 // The page shown in place of one whose renderer process died.
 QString CrashPageHtml(const QUrl& address);

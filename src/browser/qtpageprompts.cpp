@@ -46,7 +46,8 @@ void QtPagePrompts::CancelScriptDialogs(QWidget* parent)
 
 void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, site, text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::Information, site, ScriptDialogText(text),
+                                QMessageBox::Ok, parent);
     std::unique_ptr<QMessageBox> owned(box);
     box->setTextFormat(Qt::PlainText);
     box->setCheckBox(StopBox(stop));
@@ -60,7 +61,7 @@ void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& t
 
 bool QtPagePrompts::Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, site, text,
+    auto* box = new QMessageBox(QMessageBox::Question, site, ScriptDialogText(text),
                                 QMessageBox::Ok | QMessageBox::Cancel, parent);
     std::unique_ptr<QMessageBox> owned(box);
     box->setTextFormat(Qt::PlainText);
@@ -84,7 +85,7 @@ bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& 
     auto* dialog = new QInputDialog(parent);
     std::unique_ptr<QInputDialog> owned(dialog);
     dialog->setWindowTitle(site);
-    dialog->setLabelText(text);
+    dialog->setLabelText(ScriptDialogText(text));
     // The page's text is shown as it stands, never as markup.
     for (QLabel* label : dialog->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
@@ -114,14 +115,55 @@ bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& 
     return true;
 }
 
+void QtPagePrompts::AskToStopPage(QWidget* parent, const QString& site,
+                                  std::function<void(bool)> answer)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, site, StopPageQuestion(),
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(StopPageDetail());
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("停止する(&S)"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("待つ(&W)"));
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QDialog::finished, box, [box, answer = std::move(answer)] {
+        answer(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    m_stopQuestions.removeAll(nullptr);
+    m_stopQuestions.append(box);
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+void QtPagePrompts::WithdrawStopPage(QWidget* parent)
+{
+    for (const QPointer<QDialog>& box : std::as_const(m_stopQuestions)) {
+        if (box && box->parentWidget() == parent) {
+            QObject::disconnect(box, &QDialog::finished, nullptr, nullptr);
+            box->close();
+        }
+    }
+    m_stopQuestions.removeAll(nullptr);
+}
+
 bool QtPagePrompts::SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                            QString* user, QString* password)
 {
-    AuthDialog dialog(site, realm, proxy, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    auto* dialog = new AuthDialog(site, realm, proxy, parent);
+    std::unique_ptr<AuthDialog> owned(dialog);
+    const QPointer<AuthDialog> alive(dialog);
+    const int result = runForPage(dialog);
+    if (!alive) {
+        (void)owned.release();
         return false;
-    *user = dialog.user();
-    *password = dialog.password();
+    }
+    if (result != QDialog::Accepted)
+        return false;
+    *user = dialog->user();
+    *password = dialog->password();
     return true;
 }
 

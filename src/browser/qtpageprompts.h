@@ -16,6 +16,9 @@ public:
     bool Prompt(QWidget* parent, const QString& site, const QString& text, QString* value,
                 bool* stop) override;
     void CancelScriptDialogs(QWidget* parent) override;
+    void AskToStopPage(QWidget* parent, const QString& site,
+                       std::function<void(bool)> answer) override;
+    void WithdrawStopPage(QWidget* parent) override;
     bool SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                 QString* user, QString* password) override;
     bool AllowFeature(QWidget* parent, const QString& site, const QString& feature) override;
@@ -27,4 +30,5 @@ private:
     int runForPage(QDialog* dialog);
 
     QList<QPointer<QDialog>> m_open;
+    QList<QPointer<QDialog>> m_stopQuestions;
 };

@@ -17,7 +17,7 @@ const QString kRootFolder = QStringLiteral("(お気に入り)");
 } // namespace
 
 AddFavoriteDialog::AddFavoriteDialog(const QString& name, const QStringList& folders,
-                                     QWidget* parent)
+                                     const QString& address, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AddFavoriteDialog"));
@@ -26,11 +26,18 @@ AddFavoriteDialog::AddFavoriteDialog(const QString& name, const QStringList& fol
     nameBox = new QLineEdit(name, this);
     nameBox->setObjectName(QStringLiteral("nameBox"));
     nameBox->selectAll();
+    // Wide enough for a page title and the start of an address.
+    nameBox->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    addressBox = new QLineEdit(address, this);
+    addressBox->setObjectName(QStringLiteral("addressBox"));
+    addressBox->setReadOnly(true);
+    addressBox->setCursorPosition(0);
     folderBox = new QComboBox(this);
     folderBox->setObjectName(QStringLiteral("folderBox"));
     // A folder typed that does not exist yet is made.
     folderBox->setEditable(true);
     folderBox->setInsertPolicy(QComboBox::NoInsert);
+    folderBox->lineEdit()->setAccessibleName(QStringLiteral("作成先"));
     for (const QString& folder : folders)
         folderBox->addItem(folder.isEmpty() ? kRootFolder : folder, folder);
     auto* nameLabel = new QLabel(QStringLiteral("名前(&N):"), this);
@@ -39,6 +46,9 @@ AddFavoriteDialog::AddFavoriteDialog(const QString& name, const QStringList& fol
     folderLabel->setBuddy(folderBox);
     form->addRow(nameLabel, nameBox);
     form->addRow(folderLabel, folderBox);
+    auto* addressLabel = new QLabel(QStringLiteral("アドレス(&U):"), this);
+    addressLabel->setBuddy(addressBox);
+    form->addRow(addressLabel, addressBox);
     auto* buttons = new QDialogButtonBox(this);
     addButton = buttons->addButton(QStringLiteral("追加(&A)"), QDialogButtonBox::AcceptRole);
     addButton->setObjectName(QStringLiteral("addButton"));
@@ -73,7 +83,7 @@ QString AddFavorite(const QString& root, MessageBoxes* messages, QWidget* parent
     if (address.isEmpty())
         return {};
     AddFavoriteDialog dialog(ShortcutWriter::SafeFileName(title.isEmpty() ? address : title),
-                             ShortcutWriter::Folders(root), parent);
+                             ShortcutWriter::Folders(root), address, parent);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
             return {};
@@ -83,7 +93,7 @@ QString AddFavorite(const QString& root, MessageBoxes* messages, QWidget* parent
                 return {};
             // No: back to the dialog for another name, or cancel.
             if (!messages->Ask(parent, kTitle,
-                               QStringLiteral("「%1」は既にあります。置き換えますか?")
+                               QStringLiteral("「%1」は既にあります。置き換えますか？")
                                    .arg(QFileInfo(path).completeBaseName())))
                 continue;
         }

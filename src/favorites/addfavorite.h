@@ -16,7 +16,9 @@ class AddFavoriteDialog : public QDialog
 public:
     // `folders` as ShortcutWriter::Folders gives them; "" is the Favorites
     // folder itself.
-    AddFavoriteDialog(const QString& name, const QStringList& folders, QWidget* parent = nullptr);
+    // `address`, shown read-only, is what the favourite will open.
+    AddFavoriteDialog(const QString& name, const QStringList& folders, const QString& address = {},
+                      QWidget* parent = nullptr);
 
     QString name() const;
     // Relative to the Favorites folder; a typed new folder is made.
@@ -24,6 +26,7 @@ public:
 
     QLineEdit* nameBox = nullptr;
     QComboBox* folderBox = nullptr;
+    QLineEdit* addressBox = nullptr;
     QPushButton* addButton = nullptr;
 };
 

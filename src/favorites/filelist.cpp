@@ -48,6 +48,12 @@ void FileList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListWidget::keyPressEvent(event);
+    // A lone entry is current but cannot be moved to: the arrow keys choose
+    // it where they would choose the entry they move to.
+    static const QList<int> moves{Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                  Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    if (moves.contains(event->key()) && currentItem() && !currentItem()->isSelected())
+        currentItem()->setSelected(true);
 }
 
 void FileList::mousePressEvent(QMouseEvent* event)

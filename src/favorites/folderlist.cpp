@@ -25,6 +25,8 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Hidden, but screen readers still read the column's name.
+    setHeaderLabels({QStringLiteral("フォルダー")});
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -34,7 +36,7 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent)
     setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    setAccessibleName(tr("フォルダ"));
+    setAccessibleName(tr("フォルダー"));
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Open(item); });
 }

@@ -4,8 +4,8 @@
 #include "favorites/folderlist.h"
 #include "favorites/shortcutfile.h"
 #include "platform/designfonts.h"
+#include "platform/sharedstate.h"
 #include "platform/twips.h"
-#include "shell/module1.h"
 
 #include <QDir>
 #include <QLabel>
@@ -31,7 +31,7 @@ bool IsGuarded(const QString& path, const QString& windowsDir)
 
 } // namespace
 
-frmURL::frmURL(Module1& module, QWidget* parent)
+frmURL::frmURL(SharedState& module, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_module(module)
@@ -139,14 +139,9 @@ void frmURL::File1_Click()
         emit StatusTextChange(QString());
         break;
     case Outcome::NotRegular:
-        emit StatusTextChange(
-            tr("「%1」は通常のファイルではないため読み込みませんでした").arg(name));
-        break;
     case Outcome::TooLarge:
-        emit StatusTextChange(tr("「%1」は 1 MB を超えるため読み込みませんでした").arg(name));
-        break;
     case Outcome::Unreadable:
-        emit StatusTextChange(tr("「%1」を読み込めませんでした").arg(name));
+        emit StatusTextChange(ShortcutFile::ProblemText(reading.outcome, name));
         break;
     }
 }

@@ -5,7 +5,7 @@
 
 class FileList;
 class FolderList;
-class Module1;
+class SharedState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class frmURL : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmURL(Module1& module, QWidget* parent = nullptr);
+    explicit frmURL(SharedState& module, QWidget* parent = nullptr);
     ~frmURL() override;
 
     // The Favorites folder under the given Windows directory stand-in.
@@ -49,5 +49,5 @@ signals:
     void StatusTextChange(const QString& text);
 
 private:
-    Module1& m_module;
+    SharedState& m_module;
 };

@@ -152,4 +152,21 @@ std::optional<QString> ReadUrl(const QString& path)
     return reading.url;
 }
 
+QString ProblemText(Reading::Outcome outcome, const QString& name)
+{
+    switch (outcome) {
+    case Reading::Outcome::Address:
+        return QString();
+    case Reading::Outcome::NoAddress:
+        return QStringLiteral("「%1」にはアドレスがありません").arg(name);
+    case Reading::Outcome::NotRegular:
+        return QStringLiteral("「%1」は通常のファイルではないため読み込みませんでした").arg(name);
+    case Reading::Outcome::TooLarge:
+        return QStringLiteral("「%1」は 1 MB を超えるため読み込みませんでした").arg(name);
+    case Reading::Outcome::Unreadable:
+        break;
+    }
+    return QStringLiteral("「%1」を読み込めませんでした").arg(name);
+}
+
 } // namespace ShortcutFile

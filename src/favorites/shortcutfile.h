@@ -40,6 +40,10 @@ struct Reading
 // shows itself to be a regular file of at most kMaximumSize bytes.
 Reading Read(const QString& path);
 
+// The status text for a shortcut `name` that gave no address; empty for
+// Address.
+QString ProblemText(Reading::Outcome outcome, const QString& name);
+
 // nullopt when the file cannot be read or holds no address line.
 std::optional<QString> ReadUrl(const QString& path);
 

@@ -8,11 +8,10 @@
 #include "platform/centring.h"
 #include "platform/designfonts.h"
 #include "platform/messageboxes.h"
+#include "platform/settings.h"
 #include "platform/settingsstore.h"
+#include "platform/sharedstate.h"
 #include "platform/twips.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/settings.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -30,7 +29,7 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, double left, doubl
 }
 } // namespace
 
-frmOptions::frmOptions(Module1& module, QWidget* parent)
+frmOptions::frmOptions(SharedState& module, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_module(module)
@@ -47,8 +46,7 @@ frmOptions::frmOptions(Module1& module, QWidget* parent)
     auto* edit = new AddressEdit(Frame1);
     edit->setDropsScript(false);
     connect(edit, &AddressEdit::pasteRefused, this, [this](const QString& text) {
-        if (m_module.MainFrame)
-            m_module.MainFrame->SetPanelText(1, AddressRules::InvalidAddressText(text));
+        m_module.SetPanelText(1, AddressRules::InvalidAddressText(text));
     });
     Text1 = edit;
     Text1->setGeometry(Twips::ToPixels(120, 240, 5655, 270));
@@ -95,9 +93,9 @@ frmOptions::frmOptions(Module1& module, QWidget* parent)
 
 frmOptions::~frmOptions() = default;
 
-void frmOptions::ShowModal(Module1& module)
+void frmOptions::ShowModal(SharedState& module)
 {
-    frmOptions dialog(module, module.MainFrame);
+    frmOptions dialog(module, module.FrameWindow());
     dialog.exec();
 }
 
@@ -167,8 +165,7 @@ void frmOptions::Command2_Click()
 void frmOptions::Command1_Click()
 {
     // With no document window there is no address to take.
-    const MDIForm1* frame = m_module.MainFrame;
-    const frmBrowser* form = frame ? frame->ActiveForm() : nullptr;
+    const frmBrowser* form = m_module.ActiveForm();
     if (form && form->cboAddress)
         Text1->setText(form->cboAddress->currentText());
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <QDialog>
 
-class Module1;
+class SharedState;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -17,12 +17,12 @@ class frmOptions : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmOptions(Module1& module, QWidget* parent = nullptr);
+    explicit frmOptions(SharedState& module, QWidget* parent = nullptr);
     ~frmOptions() override;
 
     // Creates the dialog over the frame, shows it modally and destroys it once
     // it has closed.
-    static void ShowModal(Module1& module);
+    static void ShowModal(SharedState& module);
 
     void Form_Load();
     // Writes the three options, then reads them back into the shared state.
@@ -46,5 +46,5 @@ private:
     void Command2_Click();
     void Command1_Click();
 
-    Module1& m_module;
+    SharedState& m_module;
 };

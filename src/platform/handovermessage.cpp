@@ -7,7 +7,7 @@ namespace InstanceChannel {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'V', 'R', 'O', 'P', 'E', 'N', '1'};
+constexpr char kMagic[8] = {'T', 'V', 'R', 'O', 'P', 'E', 'N', '2'};
 constexpr int kLengthBytes = 4;
 
 void AppendLength(QByteArray& out, quint32 value)
@@ -41,6 +41,17 @@ std::optional<QString> TakeString(const QByteArray& bytes, qsizetype& at)
     return text;
 }
 
+bool IsToken(const QString& token)
+{
+    if (token.size() > kMaxTokenBytes)
+        return false;
+    for (const QChar c : token) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int HeaderSize()
@@ -60,6 +71,7 @@ QByteArray Encode(const HandOver& message)
     AppendLength(payload, static_cast<quint32>(message.arguments.size()));
     for (const QString& argument : message.arguments)
         add(argument);
+    add(IsToken(message.activationToken) ? message.activationToken : QString());
 
     QByteArray out(kMagic, sizeof kMagic);
     AppendLength(out, static_cast<quint32>(payload.size()));
@@ -95,6 +107,10 @@ std::optional<HandOver> Decode(const QByteArray& message)
             return std::nullopt;
         result.arguments.append(*argument);
     }
+    const std::optional<QString> token = TakeString(message, at);
+    if (!token || !IsToken(*token))
+        return std::nullopt;
+    result.activationToken = *token;
     if (at != message.size())
         return std::nullopt;
     return result;

@@ -10,19 +10,26 @@
 // user may send.
 namespace InstanceChannel {
 
-// What a start hands over: its working folder and its arguments, as given.
+// What a start hands over: its working folder, its arguments, as given, and
+// the desktop's token for the window it was started to show
+// (XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID), empty when there is none.
 struct HandOver
 {
     QString workingDir;
     QStringList arguments;
+    QString activationToken = QString();
     bool operator==(const HandOver& other) const
     {
-        return workingDir == other.workingDir && arguments == other.arguments;
+        return workingDir == other.workingDir && arguments == other.arguments &&
+               activationToken == other.activationToken;
     }
 };
 
 // A larger message is refused before it is read.
 constexpr qint64 kMaxMessageBytes = 1 << 20;
+// Desktops make tokens of a few dozen characters; a longer one, or one with
+// other than printable ASCII, makes the message a fault.
+constexpr int kMaxTokenBytes = 256;
 
 // Header, payload length and the strings, each with its length.
 QByteArray Encode(const HandOver& message);

@@ -9,10 +9,12 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace InstanceChannel {
 
@@ -26,6 +28,8 @@ constexpr QByteArrayView kAnswer = "OK\n";
 // Connections still delivering at one time; more are turned away.
 constexpr int kMaxPending = 16;
 constexpr int kMaxDisplayName = 40;
+// How often a start turned away by a program that is ending looks again.
+constexpr int kRetryMs = 50;
 
 // One incoming connection: it reads at most one message within the time
 // allowed and answers once.
@@ -78,7 +82,7 @@ private:
         m_socket->write(kAnswer.data(), kAnswer.size());
         m_socket->flush();
         m_socket->disconnectFromServer();
-        emit server.handedOver(*message);
+        emit server.HandedOver(*message);
     }
 
     void Drop()
@@ -137,7 +141,7 @@ bool PeerIsThisUser(qintptr socketDescriptor)
     return peer.uid == ::geteuid();
 }
 
-std::optional<bool> Send(const QString& path, const HandOver& message, int timeoutMs)
+Delivery Send(const QString& path, const HandOver& message, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -146,31 +150,33 @@ std::optional<bool> Send(const QString& path, const HandOver& message, int timeo
         const QLocalSocket::LocalSocketError error = socket.error();
         if (error == QLocalSocket::ServerNotFoundError ||
             error == QLocalSocket::ConnectionRefusedError)
-            return std::nullopt;
-        return false;
+            return Delivery::NobodyListens;
+        return Delivery::NoAnswer;
     }
     QByteArray greeting;
     while (greeting.size() < kGreeting.size()) {
         if (!socket.bytesAvailable() &&
             !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return false;
+            return socket.state() == QLocalSocket::UnconnectedState && !deadline.hasExpired()
+                       ? Delivery::Closed
+                       : Delivery::NoAnswer;
         greeting += socket.read(kGreeting.size() - greeting.size());
     }
     if (greeting != kGreeting)
-        return false;
+        return Delivery::NoAnswer;
     socket.write(Encode(message));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            return false;
+            return Delivery::NoAnswer;
     }
     QByteArray answer;
     while (answer.size() < kAnswer.size()) {
         if (!socket.bytesAvailable() &&
             !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return false;
+            return Delivery::NoAnswer;
         answer += socket.read(kAnswer.size() - answer.size());
     }
-    return answer == kAnswer;
+    return answer == kAnswer ? Delivery::Delivered : Delivery::NoAnswer;
 }
 
 Server::Server(QObject* parent) : QObject(parent), m_connections(new QObject(this)) {}
@@ -196,9 +202,22 @@ Outcome Server::Start(const QString& path, const HandOver& message, int answerTi
     // A lock left by a process that died is taken over at once.
     if (!lock.tryLock(answerTimeoutMs))
         return Outcome::Unavailable;
-    const std::optional<bool> sent = Send(path, message, answerTimeoutMs);
-    if (sent)
-        return *sent ? Outcome::HandedOver : Outcome::NoAnswer;
+    const QDeadlineTimer deadline(answerTimeoutMs);
+    for (;;) {
+        const Delivery sent =
+            Send(path, message, static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+        if (sent == Delivery::Delivered)
+            return Outcome::HandedOver;
+        if (sent == Delivery::NoAnswer)
+            return Outcome::NoAnswer;
+        if (sent == Delivery::NobodyListens)
+            break;
+        // Turned away ungreeted: once the program that is ending has gone,
+        // this start serves in its place.
+        if (deadline.hasExpired())
+            return Outcome::NoAnswer;
+        QThread::msleep(kRetryMs);
+    }
     // Nobody listens: the socket, if any, is a crashed run's.
     QLocalServer::removeServer(path);
     return Listen(path) ? Outcome::Serving : Outcome::Unavailable;
@@ -224,8 +243,41 @@ void Server::Accept()
             socket->deleteLater();
             continue;
         }
+        if (m_open) {
+            new Connection(socket, *this, m_connections);
+            continue;
+        }
+        socket->setParent(m_connections);
+        m_waiting.append(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            m_waiting.removeOne(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void Server::Open()
+{
+    m_open = true;
+    for (QLocalSocket* socket : std::exchange(m_waiting, {})) {
+        socket->disconnect(this);
         new Connection(socket, *this, m_connections);
     }
+}
+
+void Server::Close()
+{
+    m_open = false;
+    if (m_server)
+        m_server->close();
+    m_waiting.clear();
+    // Aborting closes the sockets at once; their objects go with the loop.
+    for (QLocalSocket* socket : m_connections->findChildren<QLocalSocket*>()) {
+        socket->disconnect();
+        socket->abort();
+    }
+    for (QObject* child : m_connections->children())
+        child->deleteLater();
 }
 
 } // namespace InstanceChannel

@@ -3,6 +3,7 @@
 #include "platform/handovermessage.h"
 
 #include <optional>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -39,12 +40,25 @@ enum class Outcome
     Unavailable,
 };
 
+enum class Delivery
+{
+    // The program took the message.
+    Delivered,
+    // Nobody listens there (no socket, or a stale one).
+    NobodyListens,
+    // The program closed the connection before it greeted: it is ending.
+    Closed,
+    // No greeting or answer in time, or the connection broke after the greeting.
+    NoAnswer,
+};
+
 // Connects to a program listening at `path` and hands `message` over.
-// nullopt when none listens there (no socket, or a stale one).
-std::optional<bool> Send(const QString& path, const HandOver& message, int timeoutMs);
+Delivery Send(const QString& path, const HandOver& message, int timeoutMs);
 
 // The listening end: one per program. Every well-formed message from the
-// same user comes out as handedOver; anything else is dropped.
+// same user comes out as HandedOver; anything else is dropped. Connections
+// wait ungreeted until Open: a program that might still stop on a start-up
+// error takes no addresses it would lose.
 class Server : public QObject
 {
     Q_OBJECT
@@ -59,9 +73,14 @@ public:
     Outcome Start(const QString& path, const HandOver& message, int answerTimeoutMs);
     bool Listen(const QString& path);
     bool isListening() const;
+    // The program runs: greet the connections that wait and those to come.
+    void Open();
+    // The program ends: stop listening and drop every connection, so that a
+    // start waiting for its greeting runs on its own.
+    void Close();
 
 signals:
-    void handedOver(const InstanceChannel::HandOver& message);
+    void HandedOver(const InstanceChannel::HandOver& message);
 
 private:
     void Accept();
@@ -69,7 +88,10 @@ private:
     QLocalServer* m_server = nullptr;
     // Parent of the connections still delivering.
     QObject* m_connections;
+    // Ungreeted sockets, children of m_connections until Open.
+    QList<QLocalSocket*> m_waiting;
     QString m_path;
+    bool m_open = false;
 };
 
 } // namespace InstanceChannel

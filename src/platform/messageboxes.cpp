@@ -27,10 +27,11 @@ void QtMessageBoxes::Show(QWidget* parent, const QString& title, const QString& 
     box.exec();
 }
 
-bool QtMessageBoxes::Ask(QWidget* parent, const QString& title, const QString& text)
+bool QtMessageBoxes::Ask(QWidget* parent, const QString& title, const QString& text,
+                         Default byDefault)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(byDefault == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

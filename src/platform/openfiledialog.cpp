@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSettings>
 #include <QTreeView>
 
 namespace {
@@ -48,6 +49,14 @@ QStringList QtNameFilters(const QString& filter)
         filters << parts[i] + QStringLiteral(" (") + patterns + u')';
     }
     return filters;
+}
+
+void KeepFileDialogStateIn(const QString& folder)
+{
+    // The dialogs open QSettings(UserScope, "QtProject") in the default
+    // format; the program's settings use a format of their own, which this
+    // leaves alone.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 void PrepareFileDialog(QFileDialog& dialog)

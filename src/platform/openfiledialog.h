@@ -40,6 +40,11 @@ QStringList QtNameFilters(const QString& filter);
 // name column gets the rest.
 void PrepareFileDialog(QFileDialog& dialog);
 
+// Qt's file dialogs keep their last folder, history and layout in a
+// "QtProject.conf" of the user's config folder; this keeps it in `folder`,
+// so that the program's own folder holds all it leaves behind.
+void KeepFileDialogStateIn(const QString& folder);
+
 // QFileDialog in its own (non-native) form: native dialogs refuse a name that
 // does not exist in Open mode.
 class QtOpenFileDialog final : public OpenFileDialog

@@ -1,9 +1,5 @@
 #include "shell/application.h"
 
-#include "browser/downloadmanager.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewarmup.h"
-#include "browser/enginewebview.h"
 #include "browser/savefiledialog.h"
 #include "buildinfo.h"
 #include "platform/closesignals.h"
@@ -19,6 +15,7 @@
 #include "platform/settingsstore.h"
 #include "shell/benchmarks.h"
 #include "shell/commandline.h"
+#include "shell/engineloader.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
@@ -28,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -102,6 +100,10 @@ int RunTavrolin(int argc, char* argv[])
         break;
     }
 
+    // Qt takes the X11 startup id out of the environment as it starts; a
+    // second start hands its token to the running program.
+    const QString activationToken =
+        qEnvironmentVariable("XDG_ACTIVATION_TOKEN", qEnvironmentVariable("DESKTOP_STARTUP_ID"));
     PrepareEngineProcess();
     // The arguments are addresses for the program alone: Qt and the engine
     // would take some text (an address that starts with "--") as switches.
@@ -119,10 +121,12 @@ int RunTavrolin(int argc, char* argv[])
     InstallFontSubstitutions();
 
     QSettingsStore settings;
+    KeepFileDialogStateIn(QFileInfo(settings.Location()).absolutePath());
 
     // One program per user, display and settings file: a second start hands
     // its addresses over and ends before the engine or a window starts.
-    const InstanceChannel::HandOver ours{QDir::currentPath(), commandLine.addresses};
+    const InstanceChannel::HandOver ours{QDir::currentPath(), commandLine.addresses,
+                                         activationToken};
     InstanceChannel::Server channel;
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     switch (
@@ -146,52 +150,74 @@ int RunTavrolin(int argc, char* argv[])
     QtOpenFileDialog fileDialog;
     RegistryFile registry;
     QtProgramLauncher launcher;
+    QtSaveFileDialog saveDialog;
     Services services;
     services.settings = &settings;
     services.messages = &messages;
     services.fileDialog = &fileDialog;
     services.registry = &registry;
     services.launcher = &launcher;
-    // The profile must outlive every page, so it lives longer than Module1.
-    EngineProfile engineProfile;
-    EngineWarmup warmup(engineProfile);
+    services.saveDialog = &saveDialog;
     // Views are made once Module1 exists; Home reads its start page then.
     Module1* shared = nullptr;
-    services.webViews = [&engineProfile, &warmup, &shared](QObject* owner) {
-        auto* view = new EngineWebView(engineProfile, owner);
-        view->setHomePage([&shared] { return shared ? shared->StartPage : QString(); });
-        // The hidden page goes once the real one exists, which may be after
-        // the frame's first paint.
-        QObject::connect(view, &EngineWebView::viewCreated, &warmup, &EngineWarmup::Release);
-        return view;
+    Engine::Host host;
+    host.messages = &messages;
+    host.saveDialog = &saveDialog;
+    // Downloads report on the frame's status bar.
+    host.statusText = [&shared](const QString& text) {
+        if (shared && shared->MainFrame)
+            shared->MainFrame->SetPanelText(1, text);
+    };
+    host.startPage = [&shared] {
+        return shared ? shared->StartPage : QString();
+    };
+    // The engine must outlive every page, so it lives longer than Module1.
+    EngineLoader engine(EngineLoader::PluginPath(QCoreApplication::applicationDirPath()), host);
+    services.webViews = [&engine](QObject* owner) {
+        return engine.NewWebView(owner);
     };
     services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     services.applicationDir = QCoreApplication::applicationDirPath();
 
     Module1 module(services);
     shared = &module;
-    // Downloads report on the frame's status bar; they go before the frame.
-    QtSaveFileDialog saveDialog;
-    DownloadManager downloads(saveDialog, messages, [&module](const QString& text) {
-        if (module.MainFrame)
-            module.MainFrame->SetPanelText(1, text);
+    const auto forgetModule = qScopeGuard([&shared] { shared = nullptr; });
+    QObject::connect(&engine, &EngineLoader::Loaded, &app, [&engine, &module] {
+        // The splash's three seconds start the engine.
+        if (Bench::WarmupEnabled())
+            engine.engine()->WarmUpBehind(module.Splash());
     });
-    engineProfile.setDownloadManager(&downloads);
+    QObject::connect(&engine, &EngineLoader::Failed, &app, [&engine, &messages, &module] {
+        Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(engine.path(), engine.error()));
+        QWidget* splash = module.Splash();
+        messages.Show(splash && splash->isVisible() ? splash : module.MainFrame.data(),
+                      QString::fromLatin1(BuildInfo::kTitle), engine.FailureMessage(),
+                      MessageBoxes::Icon::Critical);
+        QCoreApplication::exit(1);
+    });
+    engine.LoadAfterFirstPaint(module);
     Bench::Attach(module);
     CloseSignals closeSignals([&module] { CloseAsTheCloseBox(module); });
-    QObject::connect(&channel, &InstanceChannel::Server::handedOver, &app,
+    // Hand-overs are taken once the frame runs, and no longer once the
+    // program is ending: either way a start meanwhile runs on its own.
+    module.OnRunning = [&channel] {
+        channel.Open();
+    };
+    module.OnStopping = [&channel] {
+        channel.Close();
+    };
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &channel,
+                     &InstanceChannel::Server::Close);
+    QObject::connect(&channel, &InstanceChannel::Server::HandedOver, &app,
                      [&module](const InstanceChannel::HandOver& handOver) {
                          module.OpenFromOutside(AddressesFrom(handOver));
                          if (module.MainFrame)
-                             module.MainFrame->BringToFront();
+                             module.MainFrame->BringToFront(handOver.activationToken);
                      });
     if (!ours.arguments.isEmpty())
         module.OpenFromOutside(AddressesFrom(ours));
     if (!module.Main())
         return 1;
-    // The splash's three seconds start the engine.
-    if (Bench::WarmupEnabled())
-        warmup.StartBehind(module.Splash());
     const int code = app.exec();
     // An end the program chose (its close, or a signal it answers as one)
     // keeps no list of windows to offer again.

@@ -13,6 +13,43 @@ bool HasScheme(const QString& text)
     return text.contains(QLatin1String("://"));
 }
 
+// Names that end like a page or a document on the disk; no web host ends so.
+bool HasFileSuffix(const QString& name)
+{
+    static const char* const kSuffixes[] = {"htm",  "html", "xhtml", "shtml", "mht", "mhtml",
+                                            "txt",  "pdf",  "xml",   "svg",   "png", "jpg",
+                                            "jpeg", "gif",  "webp",  "url"};
+    const QString suffix = QFileInfo(name).suffix();
+    for (const char* known : kSuffixes) {
+        if (suffix.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// "example.org/a.htm", "localhost/a", "host:8080/a": a host before the
+// first separator, as typed in the address box.
+bool StartsWithHost(const QString& text)
+{
+    const QString first = text.section(u'/', 0, 0);
+    if (first.isEmpty() || HasFileSuffix(first))
+        return false;
+    return first.contains(u'.') || first.contains(u':') ||
+           first.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+// A name of a file that is not there ("nothere.htm", "sub/page") is still
+// a file name, never a web host to look up.
+bool NamesAFile(const QString& argument)
+{
+    if (argument.startsWith(QLatin1String("./")) || argument.startsWith(QLatin1String("../")) ||
+        argument == QLatin1String(".") || argument == QLatin1String(".."))
+        return true;
+    if (argument.contains(u'/'))
+        return !StartsWithHost(argument);
+    return HasFileSuffix(argument);
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -78,10 +115,7 @@ QString AddressFromArgument(const QString& argument, const QString& workingDir)
     if (argument.isEmpty() || HasScheme(argument) || QDir::isAbsolutePath(argument))
         return argument;
     const QDir folder(workingDir);
-    const bool pathLike = argument.startsWith(QLatin1String("./")) ||
-                          argument.startsWith(QLatin1String("../")) ||
-                          argument == QLatin1String(".") || argument == QLatin1String("..");
-    if (!pathLike && !QFileInfo::exists(folder.filePath(argument)))
+    if (!NamesAFile(argument) && !QFileInfo::exists(folder.filePath(argument)))
         return argument;
     return QDir::cleanPath(folder.absoluteFilePath(argument));
 }

@@ -27,7 +27,10 @@ QString CommandLineHelp();
 QString CommandLineVersion();
 
 // Turns one argument into the address a document window opens: an existing
-// file, or a path that starts with ./ or ../, becomes an absolute path from
-// `workingDir`; anything else (a web address, a file: address, an absolute
-// path, text that is no address at all) is left for the web view to judge.
+// file, or a name that can only be a file (it starts with ./ or ../, ends
+// like a page or document such as .htm or .pdf, or holds a separator after
+// no host name), becomes an absolute path from `workingDir`, so that a
+// missing file is reported as one; anything else (a web address, a host
+// name, a file: address, an absolute path, text that is no address at all)
+// is left for the web view to judge.
 QString AddressFromArgument(const QString& argument, const QString& workingDir);

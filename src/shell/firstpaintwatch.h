@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/benchmarks.h"
+#include "platform/benchmarkmarks.h"
 
 #include <functional>
 #include <QCoreApplication>

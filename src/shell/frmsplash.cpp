@@ -1,13 +1,13 @@
 #include "shell/frmsplash.h"
 
 #include "buildinfo.h"
-#include "platform/twips.h"
-#include "shell/artwork.h"
-#include "shell/benchmarks.h"
+#include "platform/artwork.h"
 #include "platform/designfonts.h"
+#include "platform/twips.h"
+#include "platform/versionline.h"
+#include "shell/benchmarks.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "shell/versionline.h"
 
 #include <QCloseEvent>
 #include <QFrame>

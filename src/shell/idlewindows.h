@@ -12,8 +12,9 @@ class QMdiSubWindow;
 class QWidget;
 
 // Tells each document window's web view how much of it can be seen: a
-// minimised window's page is told so, and so is a page that other windows
-// (or the edges of the client area) wholly cover.
+// minimised window's page is told so, every page is while the frame is
+// minimised, and so is a page that other windows (or the edges of the
+// client area) wholly cover, once no page is loading.
 class IdleWindows : public QObject
 {
     Q_OBJECT
@@ -29,12 +30,17 @@ protected:
 
 private:
     void update();
+    bool PageLoading() const;
 
     QMdiArea& m_area;
     // Kept apart from m_area: while the area is destroyed, its viewport's
     // children go after the area has stopped being a scroll area.
     QWidget* m_viewport;
+    QWidget* m_frame;
     QTimer m_soon;
+    // Covering waits for the loads under way, this long at most.
+    QTimer m_coverWait;
+    bool m_coverNow = false;
     // Keyed by object, not window: a window being removed may be half gone.
     QHash<const QObject*, WebView::Activity> m_told;
 };

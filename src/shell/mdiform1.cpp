@@ -1,15 +1,16 @@
 #include "shell/mdiform1.h"
 
+#include "browser/documentmenus.h"
 #include "browser/droppedaddresses.h"
 #include "browser/frmbrowser.h"
 #include "browser/webview.h"
 #include "buildinfo.h"
+#include "platform/arrange.h"
+#include "platform/artwork.h"
 #include "platform/freedmemory.h"
 #include "platform/frontwindow.h"
 #include "platform/menutable.h"
 #include "platform/twips.h"
-#include "shell/arrange.h"
-#include "shell/artwork.h"
 #include "shell/framecommands.h"
 #include "shell/idlewindows.h"
 #include "shell/module1.h"
@@ -27,9 +28,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -104,12 +107,17 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
 
     tbToolBar = new QToolBar(this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    tbToolBar->setWindowTitle(tr("Toolbar"));
+    tbToolBar->setWindowTitle(tr("ツールバー"));
+    // Qt 6.8 no longer names a tool bar by its title.
+    tbToolBar->setAccessibleName(tbToolBar->windowTitle());
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
     tbToolBar->setIconSize(QSize(17, 17));
     tbToolBar->setFixedHeight(Twips::ToPixels(kToolBarHeight));
     addToolBar(Qt::TopToolBarArea, tbToolBar);
+    // Qt's own button for the buttons that do not fit has no name.
+    if (auto* more = tbToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("その他のボタン"));
 
     CreateStatusBar();
     m_commands = new FrameCommands(module, *this);
@@ -174,7 +182,9 @@ void MDIForm1::CreateStatusBar()
 {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setAccessibleName(tr("Status bar"));
+    StatusBar1->setAccessibleName(tr("ステータス バー"));
+    if (auto* grip = StatusBar1->findChild<QSizeGrip*>())
+        grip->setAccessibleName(tr("ウィンドウのサイズ変更"));
     StatusBar1->setFixedHeight(Twips::ToPixels(kStatusBarHeight));
     int number = 1;
     for (const PanelSpec& panelRow : kPanels) {
@@ -188,7 +198,8 @@ void MDIForm1::CreateStatusBar()
 
 bool MDIForm1::Show()
 {
-    if (!m_loaded) {
+    const bool first = !m_loaded;
+    if (first) {
         m_loaded = true;
         // Before the load opens the first window, which is kept in the file.
         m_session->TakePrevious();
@@ -200,6 +211,8 @@ bool MDIForm1::Show()
         QTimer::singleShot(0, m_session, &SessionKeeper::OfferPrevious);
     }
     show();
+    if (first)
+        m_module.Running();
     return true;
 }
 
@@ -288,9 +301,9 @@ void MDIForm1::MDIForm_QueryUnload()
         SaveFramePlacement(*m_module.services().settings, {Top(), Left(), Width(), Height()});
 }
 
-void MDIForm1::BringToFront()
+void MDIForm1::BringToFront(const QString& activationToken)
 {
-    BringWindowToFront(this);
+    BringWindowToFront(this, activationToken);
 }
 
 frmBrowser* MDIForm1::ActiveForm() const
@@ -313,6 +326,12 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
     connect(form, &frmBrowser::PanelPictureChanged, this, [this](int panel, int picture) {
         SetPanelPicture(panel, m_imageList1.value(picture - 1));
     });
+    // The window's menus share these commands with the frame's.
+    DocumentMenus* menus = form->Commands();
+    connect(menus, &DocumentMenus::OpenFileAsked, m_commands, &FrameCommands::File_Open_Click);
+    connect(menus, &DocumentMenus::FavoritesAsked, m_commands, &FrameCommands::File_Okiniiri_Click);
+    connect(menus, &DocumentMenus::OptionsAsked, m_commands, &FrameCommands::OPTION_SETTING_Click);
+    connect(menus, &DocumentMenus::HelpAsked, m_commands, &FrameCommands::HELP_HELP_Click);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A closed page's memory would otherwise stay with the process.
@@ -325,7 +344,7 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
         // The area forgets the window after this signal.
         QTimer::singleShot(0, this, &MDIForm1::CloseIfWaitingAndEmpty);
     });
-    connect(form, &frmBrowser::closeRefused, this, [this] { m_closeWhenEmpty = false; });
+    connect(form, &frmBrowser::CloseRefused, this, [this] { m_closeWhenEmpty = false; });
     sub->show();
     UpdateMenuBar();
     m_session->SaveSoon();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/settings.h"
 #include "shell/placementcheck.h"
-#include "shell/settings.h"
 
 #include <optional>
 #include <QIcon>
@@ -37,8 +37,9 @@ public:
     bool Show();
 
     // Raises the frame above other programs' windows, restoring it when it
-    // is minimised; before its first showing it does nothing.
-    void BringToFront();
+    // is minimised; before its first showing it does nothing. The token is
+    // the desktop's for the start that asks (BringWindowToFront).
+    void BringToFront(const QString& activationToken = QString());
 
     // The active document window, or nullptr.
     frmBrowser* ActiveForm() const;

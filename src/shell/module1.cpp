@@ -3,15 +3,15 @@
 #include "browser/frmbrowser.h"
 #include "buildinfo.h"
 #include "platform/messageboxes.h"
+#include "platform/settings.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
-#include "shell/settings.h"
 
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 
-Module1::Module1(Services services) : m_services(std::move(services)) {}
+Module1::Module1(Services services) : SharedState(std::move(services)) {}
 
 Module1::~Module1()
 {
@@ -24,18 +24,18 @@ bool Module1::Main()
     m_frame = std::make_unique<MDIForm1>(*this);
     MainFrame = m_frame.get();
     WindowsDir =
-        m_services.windowsDir.isEmpty() ? QString() : QDir::cleanPath(m_services.windowsDir);
+        services().windowsDir.isEmpty() ? QString() : QDir::cleanPath(services().windowsDir);
 
     SettingError error;
     const std::optional<qint16> version =
-        ReadInteger16(*m_services.settings, SettingKeys::Version, &error);
+        ReadInteger16(*services().settings, SettingKeys::Version, &error);
     if (!version) {
         StopOnSettingError(error);
         return false;
     }
     if (*version == 0)
-        WriteDefaultSettings(*m_services.settings, HomePage());
-    const std::optional<StartSettings> settings = LoadSettings(*m_services.settings, &error);
+        WriteDefaultSettings(*services().settings, HomePage());
+    const std::optional<StartSettings> settings = LoadSettings(*services().settings, &error);
     if (!settings) {
         StopOnSettingError(error);
         return false;
@@ -50,9 +50,20 @@ bool Module1::Main()
     return true;
 }
 
-QString Module1::HomePage() const
+QWidget* Module1::FrameWindow() const
 {
-    return ProductHomePage(m_services.applicationDir);
+    return MainFrame;
+}
+
+frmBrowser* Module1::ActiveForm() const
+{
+    return MainFrame ? MainFrame->ActiveForm() : nullptr;
+}
+
+void Module1::SetPanelText(int panel, const QString& text)
+{
+    if (MainFrame)
+        MainFrame->SetPanelText(panel, text);
 }
 
 frmSplash* Module1::Splash() const
@@ -97,12 +108,21 @@ void Module1::OpenWaitingAddresses()
     }
 }
 
+void Module1::Running()
+{
+    if (OnRunning)
+        OnRunning();
+}
+
 void Module1::StopOnSettingError(const SettingError& error)
 {
+    // Before the report waits for the user: a start meanwhile runs alone.
+    if (OnStopping)
+        OnStopping();
     std::fprintf(stderr, "%s\n", qUtf8Printable(error.LogLine()));
     std::fflush(stderr);
-    if (m_services.messages)
-        m_services.messages->Show(nullptr, QString::fromLatin1(BuildInfo::kTitle), error.Message(),
+    if (services().messages)
+        services().messages->Show(nullptr, QString::fromLatin1(BuildInfo::kTitle), error.Message(),
                                   MessageBoxes::Icon::Critical);
     m_stopped = true;
     QCoreApplication::exit(1);

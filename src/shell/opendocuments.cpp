@@ -49,9 +49,9 @@ void ShowFavorites(Module1& module)
         module.FavoriteChosen = false;
         if (MessageBoxes* messages = module.services().messages)
             messages->Show(module.MainFrame, QString::fromLatin1(BuildInfo::kTitle),
-                           QStringLiteral("お気に入りのフォルダが見つかりません。\n"
+                           QStringLiteral("お気に入りのフォルダーが見つかりません。\n"
                                           "インターネット ショートカット (*.url) "
-                                          "は次のフォルダから読み込みます:\n%1")
+                                          "は次のフォルダーから読み込みます:\n%1")
                                .arg(QDir::toNativeSeparators(favorites)),
                            MessageBoxes::Icon::Information);
         return;

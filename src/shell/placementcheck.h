@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/settings.h"
+#include "platform/settings.h"
 
 #include <optional>
 #include <QList>

@@ -20,23 +20,28 @@ constexpr int kListed = 10;
 
 SessionKeeper::SessionKeeper(Module1& module, MDIForm1& frame)
     : QObject(&frame), m_module(module), m_frame(frame)
-{}
+{
+    m_writer.setMaxThreadCount(1);
+}
 
 QString SessionKeeper::Path() const
 {
-    return m_module.WindowsDir.isEmpty() ? QString() : SessionFile::PathIn(m_module.WindowsDir);
+    return m_lists ? m_lists->Own() : QString();
 }
 
 void SessionKeeper::TakePrevious()
 {
-    if (!Path().isEmpty())
-        m_previous = SessionFile::Read(Path());
+    if (m_module.WindowsDir.isEmpty() || m_lists)
+        return;
+    m_lists = std::make_unique<SessionFile::Lists>(m_module.WindowsDir);
+    m_previous = m_lists->TakeLeft();
 }
 
 void SessionKeeper::OfferPrevious()
 {
     const QStringList previous = std::exchange(m_previous, {});
     m_keeping = !Path().isEmpty();
+    m_dropLeft = m_keeping;
     MessageBoxes* messages = m_module.services().messages;
     if (!previous.isEmpty() && messages) {
         QStringList listed = previous.mid(0, kListed);
@@ -44,10 +49,12 @@ void SessionKeeper::OfferPrevious()
             listed.append(QStringLiteral("ほか %1 件").arg(previous.size() - kListed));
         const QString text =
             QStringLiteral("前回、Tavrolin は正しく終了しませんでした。\n"
-                           "そのとき開いていた %1 個のウィンドウを開き直しますか?\n\n%2")
+                           "そのとき開いていた %1 個のウィンドウを開き直しますか？\n\n%2")
                 .arg(previous.size())
                 .arg(listed.join(QLatin1Char('\n')));
-        if (messages->Ask(&m_frame, QString::fromLatin1(BuildInfo::kTitle), text)) {
+        // Reopening loses nothing; declining loses the windows for good.
+        if (messages->Ask(&m_frame, QString::fromLatin1(BuildInfo::kTitle), text,
+                          MessageBoxes::Default::Yes)) {
             // New windows hand their addresses over as any opening does; the
             // designed hand-over value is back afterwards.
             const QString handedOver = m_module.NextWindowUrl;
@@ -84,15 +91,23 @@ void SessionKeeper::Save()
         if (!address.isEmpty() && address != QLatin1String("about:blank"))
             addresses.append(address);
     }
-    if (addresses.isEmpty())
-        SessionFile::Remove(Path());
-    else
-        SessionFile::Write(Path(), addresses);
+    // The taken lists go once this program's own holds what was reopened.
+    SessionFile::Lists* left = std::exchange(m_dropLeft, false) ? m_lists.get() : nullptr;
+    m_writer.start([path = Path(), addresses, left] {
+        if (addresses.isEmpty())
+            SessionFile::Remove(path);
+        else if (!SessionFile::Write(path, addresses))
+            return;
+        if (left)
+            left->DropLeft();
+    });
 }
 
 void SessionKeeper::End()
 {
+    m_writer.waitForDone();
+    // Unanswered, the previous runs' lists stay for the next start.
+    if (m_keeping && m_lists)
+        m_lists->RemoveOwn();
     m_keeping = false;
-    if (!Path().isEmpty())
-        SessionFile::Remove(Path());
 }

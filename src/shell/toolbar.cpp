@@ -2,8 +2,8 @@
 
 #include "browser/frmbrowser.h"
 #include "browser/webview.h"
+#include "platform/arrange.h"
 #include "platform/twips.h"
-#include "shell/arrange.h"
 #include "shell/framecommands.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -21,6 +22,12 @@ HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByt
 {
     return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
+}
+// Ideographic spaces, then what poses as another site's address.
+const QByteArray kFakeTail = "https://bank.example.jp/login.html";
+QByteArray LongPath()
+{
+    return "/" + QByteArray("%E3%80%80").repeated(60) + kFakeTail;
 }
 } // namespace
 
@@ -53,6 +60,13 @@ private slots:
                                  "<button id='open' style='height:40px'"
                                  " onclick=\"window.open('/page?from=script')\">open</button>");
         });
+        m_server.route("/long", [](const HttpServer::Request&) {
+            HttpServer::Response r;
+            r.status = 302;
+            r.headers.append({"Location", LongPath()});
+            return r;
+        });
+        m_server.route(LongPath(), [](const HttpServer::Request&) { return Page("Long"); });
         QVERIFY(m_server.start());
     }
 
@@ -80,8 +94,9 @@ private slots:
         QTest::newRow("loopback page, as typed")
             << QStringLiteral("127.0.0.1:%1/page").arg(m_server.port()) << "Loopback Page"
             << m_server.url(QStringLiteral("/page")).toString();
+        // A blank in the path stays encoded in the box.
         QTest::newRow("local file by its path")
-            << file << "Local Page" << QUrl::fromLocalFile(file).toString();
+            << file << "Local Page" << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     }
     void loadedPageGivesCaptionAndEntryZero()
     {
@@ -99,6 +114,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->timTimer->isActive(), kEngineTimeout);
         QCOMPARE(m_fixture->frame().PanelPicture(2).cacheKey(),
                  m_fixture->frame().ImageList1().value(0).cacheKey());
+    }
+
+    void longAddressShowsItsHost_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("redirect") << "location.href = '/long'";
+        QTest::newRow("pushState")
+            << "history.pushState(null, '', '" + QString::fromLatin1(LongPath()) + "')";
+    }
+    void longAddressShowsItsHost()
+    {
+        frmBrowser* w = m_fixture->Open(m_server.url(QStringLiteral("/page")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Loopback Page"),
+                                  kEngineTimeout);
+        auto* view = static_cast<EngineWebView*>(w->brwWebBrowser)->view();
+        view->setFocus();
+        QTRY_VERIFY(!w->cboAddress->hasFocus());
+        QFETCH(QString, script);
+        EvaluateJs(view->page(), script);
+        const QString shown =
+            m_server.url(QString::fromLatin1(LongPath())).toString(QUrl::FullyEncoded);
+        QTRY_COMPARE_WITH_TIMEOUT(w->cboAddress->currentText(), shown, kEngineTimeout);
+        QCOMPARE(w->cboAddress->itemText(0), shown);
+        // The box shows the start, where the host is, not the tail.
+        const QLineEdit* edit = w->cboAddress->lineEdit();
+        QCOMPARE(edit->cursorPosition(), 0);
+        QVERIFY(!edit->hasSelectedText());
     }
 
     void slowPageKeepsTheGlobeTurningUntilDone()

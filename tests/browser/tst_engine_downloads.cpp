@@ -3,8 +3,8 @@
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/pagetexts.h"
-#include "browser/savefiledialog.h"
 #include "support/enginetest.h"
+#include "support/fakesavedialog.h"
 #include "support/httpserver.h"
 #include "support/recordingmessageboxes.h"
 #include "support/warnings.h"
@@ -23,24 +23,6 @@
 #include <QWebEngineProfile>
 
 namespace {
-class FakeSaveDialog final : public SaveFileDialog
-{
-public:
-    QString GetSaveFileName(QWidget*, const QString& suggestedPath) override
-    {
-        offered.append(suggestedPath);
-        if (!acceptWithin.isEmpty())
-            return QFileInfo(suggestedPath).absolutePath() == acceptWithin ? suggestedPath
-                                                                           : QString();
-        return answer;
-    }
-    QStringList offered;
-    QString answer; // empty: Cancel
-    // When set, Enter in the dialog: the offered path as it stands, but only
-    // inside this folder, so that a test never writes elsewhere.
-    QString acceptWithin;
-};
-
 QByteArray Payload(int size)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -277,6 +259,8 @@ void tst_EngineDownloads::cancelMidway()
     m_page->load(m_server.url(QStringLiteral("/slow")));
     QTRY_VERIFY(ProgressWindow());
     DownloadProgress* window = ProgressWindow();
+    // The title with the file's name is not cut.
+    QVERIFY(window->width() > window->fontMetrics().horizontalAdvance(window->windowTitle()));
     // Wait until part of the file is on disk, then press Cancel.
     QTRY_VERIFY_WITH_TIMEOUT(!filesIn(m_folder->path()).isEmpty(), 30000);
     QTest::mouseClick(window->cmdCancel, Qt::LeftButton);

@@ -146,7 +146,8 @@ void tst_EngineDrops::dropOnPage()
     QVERIFY(DropOn(PageWidget(window), data, Qt::CopyAction | Qt::MoveAction));
     QTRY_COMPARE_WITH_TIMEOUT(Titles(), titles, kEngineTimeout);
     if (dropped.first() == QLatin1String("file"))
-        QCOMPARE(window->brwWebBrowser->LocationURL(), Urls({"file"}).first().toString());
+        QCOMPARE(window->brwWebBrowser->LocationURL(),
+                 Urls({"file"}).first().toString(QUrl::FullyEncoded));
 }
 
 void tst_EngineDrops::dropOnWorkspace_data()

@@ -20,6 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
@@ -99,6 +102,7 @@ private slots:
                                              "すべて選択(&A)",
                                              "ページ内を検索(&N)...\tCtrl+F",
                                              "印刷(&P)...\tCtrl+P",
+                                             "PDFとして保存(&E)...",
                                              "お気に入りに追加(&D)...\tCtrl+D",
                                              "拡大(&I)\tCtrl++",
                                              "縮小(&O)\tCtrl+-",
@@ -153,8 +157,49 @@ private slots:
         QMenu* menu = OpenMenu("#text");
         QVERIFY(menu);
         Choose(menu, entry);
-        QCOMPARE(m_form->findBar->isVisible(), findBar);
-        QCOMPARE(m_form->brwWebBrowser->ZoomFactor(), zoom);
+        QTRY_COMPARE(m_form->findBar->isVisible(), findBar);
+        QTRY_COMPARE(m_form->brwWebBrowser->ZoomFactor(), zoom);
+    }
+
+    // The page is written as a PDF file that keeps its text, where the save
+    // dialog says; a file that cannot be written is reported.
+    void savesThePageAsPdf_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("folder missing") << false;
+    }
+    void savesThePageAsPdf()
+    {
+        QFETCH(bool, writable);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(writable ? QStringLiteral("保存したページ.pdf")
+                                                      : QStringLiteral("missing/page.pdf"));
+        m_fixture->saves.answer = path;
+        QMenu* menu = OpenMenu("#text");
+        QVERIFY(menu);
+        Choose(menu, "PageSavePdf");
+        QTRY_COMPARE(m_fixture->saves.offered.size(), 1);
+        QCOMPARE(QFileInfo(m_fixture->saves.offered.first()).fileName(), QString("Page.pdf"));
+        if (!writable) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_fixture->messages.messages.size(), 1, kEngineTimeout);
+            QVERIFY(m_fixture->messages.messages.first().text.startsWith(
+                QStringLiteral("PDF ファイル「%1」を書き込めませんでした").arg(path)));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->frame().PanelText(1),
+                                  QStringLiteral("PDF ファイルに保存しました: %1").arg(path),
+                                  kEngineTimeout);
+        QVERIFY(m_fixture->messages.messages.isEmpty());
+        const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!reader.isEmpty(), "pdftotext (poppler-utils) is not installed");
+        QProcess text;
+        text.start(reader, {path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(kEngineTimeout));
+        QCOMPARE(text.exitCode(), 0);
+        const QString written = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(written.contains(QStringLiteral("plain words")), qPrintable(written));
     }
 
     // The keyboard opens it too, as the help page says.

@@ -4,6 +4,7 @@
 #include "support/httpserver.h"
 #include "support/warnings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void createdOnFirstUse();
     void standardFolders();
     void siteDataSurvivesRestart();
+    void localPageReadsNoOtherFile();
 };
 
 void tst_EngineProfile::createdOnFirstUse()
@@ -98,6 +100,67 @@ void tst_EngineProfile::siteDataSurvivesRestart()
     QVERIFY2(!cookies.contains("session=1"), cookies.constData());
     QCOMPARE(EvaluateJs(&page, QStringLiteral("localStorage.getItem('kept')")).toString(),
              QStringLiteral("yes"));
+}
+
+void tst_EngineProfile::localPageReadsNoOtherFile()
+{
+    // A saved page or mail attachment opened from disk shows what lies beside
+    // it, but must not read the user's other files and send them away.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("page/page_files")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("secret")));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // A 1x1 GIF.
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    write(QStringLiteral("page/page_files/pic.gif"), gif);
+    write(QStringLiteral("page/page_files/style.css"), "body { color: rgb(1, 2, 3); }");
+    write(QStringLiteral("secret/key.txt"), "TOPSECRET");
+    // Even beside it: a page lying in the home folder has all of it below.
+    write(QStringLiteral("page/page_files/key.txt"), "TOPSECRET");
+    write(QStringLiteral("secret/pic.gif"), gif);
+    const QString pagePath = dir.filePath(QStringLiteral("page/index.htm"));
+    WriteTestPage(pagePath, "reader",
+                  "<link rel=stylesheet href='page_files/style.css'>"
+                  "<img id=own src='page_files/pic.gif'><img id=other src='../secret/pic.gif'>"
+                  "<iframe id=frame src='page_files/key.txt'></iframe>");
+
+    EngineProfile engine;
+    EnginePage page(engine);
+    QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(pagePath)));
+    const auto js = [&](const QString& script) {
+        return EvaluateJs(&page, script).toString();
+    };
+    QCOMPARE(js(QStringLiteral("getComputedStyle(document.body).color")),
+             QStringLiteral("rgb(1, 2, 3)"));
+    QCOMPARE(js(QStringLiteral("String(document.getElementById('own').naturalWidth)")),
+             QStringLiteral("1"));
+    QCOMPARE(js(QStringLiteral("String(document.getElementById('other').naturalWidth)")),
+             QStringLiteral("0"));
+    QVERIFY(!js(QStringLiteral("(function () { try {"
+                               "  return document.getElementById('frame').contentDocument"
+                               "      .body.innerText; } catch (e) { return ''; } })()"))
+                 .contains(QStringLiteral("TOPSECRET")));
+    const QString read =
+        js(QStringLiteral("(function () {"
+                          "  const x = new XMLHttpRequest();"
+                          "  try {"
+                          "    x.open('GET', %1, false);"
+                          "    x.send();"
+                          "    return 'read: ' + x.responseText;"
+                          "  } catch (e) {"
+                          "    return 'refused';"
+                          "  }"
+                          "})()")
+               .arg(QLatin1Char('\'') +
+                    QUrl::fromLocalFile(dir.filePath(QStringLiteral("secret/key.txt"))).toString() +
+                    QLatin1Char('\'')));
+    QCOMPARE(read, QStringLiteral("refused"));
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineProfile)

@@ -86,6 +86,7 @@ private slots:
     void proxySignIn_data();
     void proxySignIn();
     void realSignInDialog();
+    void cancelledSignInIsNotAskedAgain();
     void authDialogMasksPassword();
     void scriptDialogs_data();
     void scriptDialogs();
@@ -131,6 +132,19 @@ void tst_EnginePrompts::initTestCase()
         return Refused(407, "Proxy-Authenticate", "Basic realm=\"Gateway\"");
     });
     m_server.route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
+    // Asks for a sign-in again and again, as a hostile page would.
+    m_server.route("/signin-loop", [](const HttpServer::Request&) {
+        return HttpServer::Response::html(
+            "<html><head><title>loop</title></head><body><script>"
+            "let n = 0;"
+            "const t = setInterval(() => {"
+            "  const f = document.createElement('iframe');"
+            "  f.src = '/basic?' + n;"
+            "  document.body.appendChild(f);"
+            "  if (++n == 4) { clearInterval(t); document.title = 'asked'; }"
+            "}, 200);"
+            "</script></body></html>");
+    });
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/prompts"));
     m_engine->setPrompts(&m_prompts);
 }
@@ -223,8 +237,8 @@ void tst_EnginePrompts::proxySignIn()
     QVERIFY(m_prompts.questions.first().proxy);
 }
 
-// The real dialog: it names the site and the realm, and what the user types
-// reaches the server.
+// The real dialog: it names the site and the realm, what the user types
+// reaches the server, and the rest of the program stays usable meanwhile.
 void tst_EnginePrompts::realSignInDialog()
 {
     EngineProfile engine(EngineTestRoot() + QStringLiteral("/realdialog"));
@@ -235,13 +249,19 @@ void tst_EnginePrompts::realSignInDialog()
     QString shownMessage;
     QString shownTitle;
     bool masked = false;
+    bool modal = true;
     QTimer answer;
     answer.setInterval(50);
     connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<AuthDialog*>(QApplication::activeModalWidget());
+        AuthDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && qobject_cast<AuthDialog*>(widget))
+                dialog = static_cast<AuthDialog*>(widget);
+        }
         if (!dialog)
             return;
         answer.stop();
+        modal = QApplication::activeModalWidget() != nullptr;
         shownTitle = dialog->windowTitle();
         shownMessage = dialog->lblMessage->text();
         masked = dialog->txtPassword->echoMode() == QLineEdit::Password;
@@ -256,6 +276,30 @@ void tst_EnginePrompts::realSignInDialog()
     QVERIFY2(shownMessage.contains(site()), qPrintable(shownMessage));
     QVERIFY2(shownMessage.contains(QStringLiteral("Staff")), qPrintable(shownMessage));
     QVERIFY(masked);
+    QVERIFY(!modal);
+}
+
+// A page that asks in a loop cannot hold its window: after a cancel it is
+// not asked again until the user goes to a page.
+void tst_EnginePrompts::cancelledSignInIsNotAskedAgain()
+{
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/signin-loop"));
+    engine.setPrompts(&m_prompts);
+    EnginePage page(engine);
+    const auto basicRequests = [this] {
+        int n = 0;
+        for (const auto& request : m_server.requests())
+            n += request.path == "/basic";
+        return n;
+    };
+    const int before = basicRequests();
+    QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/signin-loop"))));
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("asked"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(basicRequests() - before >= 4, 30000);
+    QCOMPARE(m_prompts.count(QStringLiteral("signin")), 1);
+
+    page.load(m_server.url(QStringLiteral("/signin-loop")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("signin")), 2, 30000);
 }
 
 void tst_EnginePrompts::authDialogMasksPassword()

@@ -20,6 +20,10 @@ private slots:
     void crashPageEscapesAddress();
     void crashPageShowsHostSafely_data();
     void crashPageShowsHostSafely();
+    void scriptDialogTextFitsTheScreen_data();
+    void scriptDialogTextFitsTheScreen();
+    void realmShown_data();
+    void realmShown();
 };
 
 void tst_EngineTexts::siteName_data()
@@ -137,6 +141,69 @@ void tst_EngineTexts::crashPageShowsHostSafely()
     const QString html = CrashPageHtml(QUrl(url));
     QVERIFY2(html.contains(QStringLiteral("<span id=\"address\">") + shown + "</span>"),
              qPrintable(html));
+}
+
+void tst_EngineTexts::scriptDialogTextFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    const QString line = QStringLiteral("行");
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty << line;
+    const QString thousand(1000, QChar(u'あ'));
+    QTest::newRow("short") << "ループ"
+                           << "ループ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("20 lines kept") << twenty.join(u'\n') << twenty.join(u'\n');
+    QTest::newRow("21st line cut")
+        << (twenty + QStringList{line}).join(u'\n') << twenty.join(u'\n') + QChar(0x2026);
+    QTest::newRow("1000 characters kept") << thousand << thousand;
+    QTest::newRow("1001st character cut") << thousand + u'い' << thousand + QChar(0x2026);
+    // An emoji across the limit goes whole.
+    QTest::newRow("pair at the limit") << QString(999, QChar(u'あ')) + QStringLiteral("😀")
+                                       << QString(999, QChar(u'あ')) + QChar(0x2026);
+}
+
+void tst_EngineTexts::scriptDialogTextFitsTheScreen()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ScriptDialogText(message), shown);
+}
+
+void tst_EngineTexts::realmShown_data()
+{
+    QTest::addColumn<QString>("realm");
+    QTest::addColumn<QString>("shown");
+    const QByteArray utf8 = QStringLiteral("テスト").toUtf8();
+    QTest::newRow("ascii") << "Admin area"
+                           << "Admin area";
+    QTest::newRow("utf-8 read as latin-1") << QString::fromLatin1(utf8) << QStringLiteral("テスト");
+    QTest::newRow("real latin-1") << QStringLiteral("Zone privée") << QStringLiteral("Zone privée");
+    QTest::newRow("already wide") << QStringLiteral("テスト") << QStringLiteral("テスト");
+    QTest::newRow("broken utf-8 stays latin-1")
+        << QString::fromLatin1(utf8.left(4)) << QString::fromLatin1("\xe3\xe3");
+    QTest::newRow("c0 and c1 dropped")
+        << QString(u'a') + QChar(0x01) + u'b' + QChar(0x85) + u'c' + u'\n' + u'd' + QChar(0x7f)
+        << "abcd";
+    QTest::newRow("utf-8 c1 dropped") << QString::fromLatin1("x\xc2\x85y") << "xy";
+    QTest::newRow("bidi override dropped") << QStringLiteral("ab\u202Ecd") << "abcd";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void tst_EngineTexts::realmShown()
+{
+    QFETCH(QString, realm);
+    QFETCH(QString, shown);
+    QCOMPARE(RealmText(realm), shown);
+    const QString text = SignInText(QStringLiteral("example.jp"), realm, false);
+    QVERIFY2(
+        std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }),
+        qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_EngineTexts)

@@ -170,7 +170,9 @@ void tst_EngineWindows::trapsCannotHoldTheWindow_data()
 }
 
 // Whatever the page's script does, its document window and the frame close
-// as soon as the user asks; the page's dialogs go with them.
+// as soon as the user asks; the page's dialogs go with them. The script
+// still loops in the renderer that the other windows of its site share, so
+// that renderer is ended: they show the crash page and load again on F5.
 void tst_EngineWindows::trapsCannotHoldTheWindow()
 {
     QFETCH(QString, script);
@@ -178,13 +180,12 @@ void tst_EngineWindows::trapsCannotHoldTheWindow()
     QFETCH(bool, closeFrame);
     m_engine->setPrompts(nullptr);
     auto restore = qScopeGuard([this] { m_engine->setPrompts(&m_prompts); });
-    // Another site: windows of one site share a renderer, which the page's
-    // script keeps busy.
-    const QString other = QStringLiteral("http://localhost:%1/page").arg(m_server.port());
-    QPointer<frmBrowser> stays = m_fixture->Open(other + "?stays");
-    QPointer<frmBrowser> trap =
-        m_fixture->Open(m_server.url(QStringLiteral("/page")).toString() + "?trap");
+    const QString site = m_server.url(QStringLiteral("/page")).toString();
+    QPointer<frmBrowser> stays = m_fixture->Open(site + "?stays");
+    QPointer<frmBrowser> trap = m_fixture->Open(site + "?trap");
     QTRY_COMPARE_WITH_TIMEOUT(trap->windowTitle(), QStringLiteral("Page trap"), kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(stays->windowTitle(), QStringLiteral("Page stays"), kEngineTimeout);
+    QCOMPARE(PageOf(stays)->renderProcessPid(), PageOf(trap)->renderProcessPid());
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(trap->parentWidget());
     EnginePage* page = PageOf(trap);
     // A dialog runs its own event loop until it ends, so the user's moves
@@ -224,7 +225,11 @@ void tst_EngineWindows::trapsCannotHoldTheWindow()
     if (!closeFrame) {
         // The rest of the program goes on.
         QVERIFY(stays);
-        stays->brwWebBrowser->Navigate(other + "?after");
+        QTRY_COMPARE_WITH_TIMEOUT(stays->windowTitle(), CrashPageTitle(), kEngineTimeout);
+        stays->brwWebBrowser->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(stays->windowTitle(), QStringLiteral("Page stays"),
+                                  kEngineTimeout);
+        stays->brwWebBrowser->Navigate(site + "?after");
         QTRY_COMPARE_WITH_TIMEOUT(stays->windowTitle(), QStringLiteral("Page after"),
                                   kEngineTimeout);
     }

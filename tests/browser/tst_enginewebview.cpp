@@ -58,6 +58,9 @@ private slots:
         m_server.route("/edit", [](const HttpServer::Request&) {
             return Page("Edit", "<input id='box' value='hello world'>");
         });
+        m_server.route("/untitled", [](const HttpServer::Request&) {
+            return HttpServer::Response::html("<p>no title</p>");
+        });
         QVERIFY(m_server.start());
     }
 
@@ -82,10 +85,11 @@ private slots:
         const QString file = m_files.filePath(QStringLiteral("a b.htm"));
         const QString page = m_server.url(QStringLiteral("/page")).toString();
         QTest::newRow("http address") << page << "Loopback Page" << page;
-        QTest::newRow("file: address") << QUrl::fromLocalFile(file).toString() << "Local File"
-                                       << QUrl::fromLocalFile(file).toString();
-        QTest::newRow("plain path with a blank")
-            << file << "Local File" << QUrl::fromLocalFile(file).toString();
+        // The blank stays encoded in what is shown.
+        const QString fileShown = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+        QTest::newRow("file: address")
+            << QUrl::fromLocalFile(file).toString() << "Local File" << fileShown;
+        QTest::newRow("plain path with a blank") << file << "Local File" << fileShown;
         QTest::newRow("plain path with a hash")
             << m_files.filePath(QStringLiteral("x#1.htm")) << "Hash Name"
             << QUrl::fromLocalFile(m_files.filePath(QStringLiteral("x#1.htm"))).toString();
@@ -106,6 +110,30 @@ private slots:
         QCOMPARE(complete.at(0).at(0).toString(), url);
         QVERIFY(!m_view->Busy());
         QVERIFY(before.count() >= 1);
+    }
+
+    // A user name before the host would pose as the host; a password is
+    // never shown nor kept in the address list.
+    void userInfoIsNotShown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("titled page") << "/page";
+        QTest::newRow("page without a title") << "/untitled";
+    }
+    void userInfoIsNotShown()
+    {
+        QFETCH(QString, path);
+        QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
+        QUrl url = m_server.url(path);
+        url.setUserName(QStringLiteral("www.bank.example.com"));
+        url.setPassword(QStringLiteral("secret"));
+        m_view->Navigate(url.toString());
+        QVERIFY(complete.wait(kEngineTimeout));
+        QCOMPARE(m_view->LocationURL(), m_server.url(path).toString());
+        QCOMPARE(complete.at(0).at(0).toString(), m_server.url(path).toString());
+        QVERIFY2(!m_view->LocationName().contains(QLatin1String("bank")) &&
+                     !m_view->LocationName().contains(QLatin1String("secret")),
+                 qPrintable(m_view->LocationName()));
     }
 
     void emptyOrMalformedTextLoadsNothing_data()

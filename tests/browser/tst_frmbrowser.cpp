@@ -1,12 +1,16 @@
 #include "browser/addressrules.h"
 #include "browser/browserlayout.h"
 #include "browser/documentmenus.h"
+#include "browser/downloadname.h"
 #include "browser/frmbrowser.h"
+#include "browser/pagecommands.h"
 #include "platform/twips.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "support/fakewebview.h"
+#include "support/framefixture.h"
+#include "support/recordingmessageboxes.h"
 #include "support/warnings.h"
+#include "support/whenmodal.h"
 
 #include <memory>
 #include <QAbstractItemView>
@@ -18,6 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,23 +45,11 @@ private slots:
     void init()
     {
         FailOnUnexpectedWarnings();
-        m_views = std::make_unique<FakeWebViews>();
-        Services services;
-        services.webViews = m_views->factory();
-        m_module = std::make_unique<Module1>(services);
-        m_frame = std::make_unique<MDIForm1>(*m_module);
-        m_module->MainFrame = m_frame.get();
-        m_module->StartPage = QStringLiteral("http://start.test/");
-        m_frame->resize(1000, 800);
-        m_frame->show();
+        m_fixture = std::make_unique<FrameFixture>();
+        m_fixture->frame().resize(1000, 800);
     }
 
-    void cleanup()
-    {
-        m_frame.reset();
-        m_module.reset();
-        m_views.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void loadNavigatesToTheHandedOverAddress()
     {
@@ -64,7 +59,7 @@ private slots:
         QCOMPARE(entries(w), QStringList{QStringLiteral("Start.Test")});
         QVERIFY(w->timTimer->isActive());
         // NextWindowUrl is read, never cleared.
-        QCOMPARE(m_module->NextWindowUrl, QStringLiteral("Start.Test"));
+        QCOMPARE(m_fixture->module().NextWindowUrl, QStringLiteral("Start.Test"));
     }
 
     // What the user types into a new window replaces the address it opened
@@ -72,15 +67,18 @@ private slots:
     // longer does.
     void newWindowWaitsForAnAddress()
     {
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
         open(QStringLiteral("http://a.test/"));
         frmBrowser* w = open(QStringLiteral("http://b.test/abc"));
         QLineEdit* edit = w->cboAddress->lineEdit();
         QTRY_VERIFY(w->cboAddress->hasFocus());
         QCOMPARE(edit->selectedText(), QStringLiteral("http://b.test/abc"));
+        // Selected from the end back: the box shows the start, the host.
+        QCOMPARE(edit->cursorPosition(), 0);
         view(w)->completeNavigation(QStringLiteral("http://b.test/abc"), QStringLiteral("B"));
         QCOMPARE(edit->selectedText(), QStringLiteral("http://b.test/abc"));
+        QCOMPARE(edit->cursorPosition(), 0);
         QTest::keyClicks(edit, QStringLiteral("c.test"));
         QCOMPARE(w->cboAddress->currentText(), QStringLiteral("c.test"));
 
@@ -89,9 +87,23 @@ private slots:
         QVERIFY(edit->selectedText().isEmpty());
     }
 
+    void tabbingIntoTheBoxShowsItsStart()
+    {
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
+        const QString address = QStringLiteral("http://a.test/") + QString(300, u'x');
+        frmBrowser* w = open(address);
+        QLineEdit* edit = w->cboAddress->lineEdit();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->clearFocus();
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(edit->selectedText(), address);
+    }
+
     void emptyStartPageLeavesEveryWindowBlank()
     {
-        m_module->StartPage.clear();
+        m_fixture->module().StartPage.clear();
         frmBrowser* w = open(QStringLiteral("http://favourite.test/"));
         QVERIFY(w->isVisible());
         QVERIFY(view(w)->calls.isEmpty());
@@ -103,9 +115,10 @@ private slots:
     void twoWindowsWithoutANewAddressOpenTheSameOne()
     {
         frmBrowser* first = open(QStringLiteral("http://a.test/"));
-        m_module->NewBrowserWindow();
-        QCOMPARE(m_views->made.size(), 2);
-        QCOMPARE(m_views->made.at(1)->navigations, QStringList{QStringLiteral("http://a.test/")});
+        m_fixture->module().NewBrowserWindow();
+        QCOMPARE(m_fixture->views.made.size(), 2);
+        QCOMPARE(m_fixture->views.made.at(1)->navigations,
+                 QStringList{QStringLiteral("http://a.test/")});
         QCOMPARE(view(first)->navigations, QStringList{QStringLiteral("http://a.test/")});
     }
 
@@ -136,7 +149,7 @@ private slots:
         QVERIFY(field);
         QCOMPARE(field->text(QAccessible::Name), QStringLiteral("アドレス"));
 
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
         w->brwWebBrowser->widget()->setFocusPolicy(Qt::StrongFocus);
         w->brwWebBrowser->widget()->setFocus();
         QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
@@ -236,6 +249,161 @@ private slots:
         QCOMPARE(w->cboAddress->currentText(), typed);
     }
 
+    // A shortcut file opens the address it names, as the favourites dialog
+    // does, whether handed in, typed or dropped; a folder or a shortcut with
+    // no address opens nothing and says why on the status bar.
+    void localFileThatIsNoPage_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("navigated");
+        QTest::addColumn<QString>("status");
+        const QString link = QStringLiteral("http://shortcut.test/a?b");
+        for (const QString way : {"window", "box", "drop"}) {
+            const QByteArray row = way.toUtf8() + ": ";
+            QTest::newRow(row + "shortcut") << way << "Link.url" << link << QString();
+            QTest::newRow(row + "shortcut by file: address")
+                << way << "file:Link.url" << link << QString();
+            QTest::newRow(row + "shortcut, capitals") << way << "LINK.URL" << link << QString();
+            QTest::newRow(row + "shortcut without address")
+                << way << "Empty.url" << QString() << "「Empty.url」にはアドレスがありません";
+            QTest::newRow(row + "folder")
+                << way << "Folder" << QString() << "「%1/Folder」はフォルダーのため開けません";
+            QTest::newRow(row + "page") << way << "Page.htm"
+                                        << "%1/Page.htm" << QString();
+        }
+    }
+    void localFileThatIsNoPage()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, name);
+        QFETCH(QString, navigated);
+        QFETCH(QString, status);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        QVERIFY(dir.mkdir(QStringLiteral("Folder")));
+        const QList<QPair<QString, QByteArray>> files{
+            {"Link.url", "[InternetShortcut]\r\nURL=http://shortcut.test/a?b\r\n"},
+            {"LINK.URL", "[InternetShortcut]\nURL=http://shortcut.test/a?b\n"},
+            {"Empty.url", "[InternetShortcut]\r\n"},
+            {"Page.htm", "<title>Page</title>"}};
+        for (const auto& [file, bytes] : files) {
+            QFile out(dir.filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        QString address = dir.filePath(name);
+        if (name.startsWith(QLatin1String("file:")))
+            address = QUrl::fromLocalFile(dir.filePath(name.mid(5))).toString();
+        navigated.replace(QLatin1String("%1"), folder.path());
+        status.replace(QLatin1String("%1"), folder.path());
+
+        frmBrowser* w =
+            open(way == QLatin1String("window") ? address : QStringLiteral("http://a.test/"));
+        FakeWebView* v = view(w);
+        if (way != QLatin1String("window")) {
+            v->navigations.clear();
+            if (way == QLatin1String("box")) {
+                w->cboAddress->setEditText(address);
+                QTest::keyClick(w->cboAddress->lineEdit(), Qt::Key_Return);
+            } else {
+                emit v->Dropped({address});
+            }
+        }
+        QCOMPARE(v->navigations, navigated.isEmpty() ? QStringList() : QStringList{navigated});
+        QCOMPARE(m_fixture->frame().PanelText(1), status);
+    }
+
+    // A print that fails says so in Japanese once the user has printed from
+    // the preview; the preview's own paints report nothing.
+    void failedPrintIsReported_data()
+    {
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<bool>("print");
+        QTest::newRow("failed") << false << true;
+        QTest::newRow("printed") << true << true;
+        QTest::newRow("failed preview, closed") << false << false;
+    }
+    void failedPrintIsReported()
+    {
+        QFETCH(bool, printed);
+        QFETCH(bool, print);
+        frmBrowser* w = open(QStringLiteral("http://a.test/"));
+        FakeWebView* v = view(w);
+        v->printResult = printed;
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("page.pdf"));
+        bool previewSeen = false;
+        bool printSeen = false;
+        WhenModal<QPrintPreviewDialog>(
+            [&](QPrintPreviewDialog& preview) {
+                QTRY_VERIFY(v->calls.contains(QStringLiteral("Print")));
+                if (!print)
+                    return preview.reject();
+                WhenModal<QPrintDialog>(
+                    [&](QPrintDialog& dialog) {
+                        // Printing to a file, as without a printer.
+                        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+                        QVERIFY(name);
+                        name->setText(file);
+                        dialog.accept();
+                    },
+                    &printSeen);
+                const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+                for (QAction* action : preview.findChildren<QAction*>()) {
+                    if (action->text() == caption)
+                        return action->trigger();
+                }
+            },
+            &previewSeen);
+        w->findChild<QAction*>(QStringLiteral("PAGE_PRINT"))->trigger();
+        QVERIFY(previewSeen);
+        QCOMPARE(printSeen, print);
+        if (printed || !print) {
+            QCOMPARE(m_fixture->messages.messages.size(), 0);
+            return;
+        }
+        QCOMPARE(v->printedTo.last(), file);
+        QCOMPARE(m_fixture->messages.messages.size(), 1);
+        const RecordingMessageBoxes::Message& message = m_fixture->messages.messages.first();
+        QCOMPARE(message.icon, MessageBoxes::Icon::Critical);
+        QCOMPARE(message.parent.data(), w);
+        QVERIFY2(message.text.startsWith(
+                     QStringLiteral("PDF ファイル「%1」を書き込めませんでした").arg(file)),
+                 qPrintable(message.text));
+    }
+
+    // Save as PDF offers the page's title as the file name and prints to
+    // the file chosen; Cancel prints nothing.
+    void saveAsPdf_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("saved") << "/tmp/out/a.pdf" << true;
+        QTest::newRow("failed") << "/tmp/out/a.pdf" << false;
+        QTest::newRow("cancelled") << QString() << true;
+    }
+    void saveAsPdf()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, printed);
+        frmBrowser* w = open(QStringLiteral("http://a.test/"));
+        FakeWebView* v = view(w);
+        v->setTitle(QStringLiteral("A/B: title"));
+        v->printResult = printed;
+        m_fixture->saves.answer = answer;
+        w->findChild<PageCommands*>()->Action(QStringLiteral("PAGE_SAVE_PDF"))->trigger();
+        QCOMPARE(m_fixture->saves.offered.size(), 1);
+        QCOMPARE(QFileInfo(m_fixture->saves.offered.first()).fileName(),
+                 DownloadName::Safe(QStringLiteral("A/B: title.pdf")));
+        QCOMPARE(v->printedTo, answer.isEmpty() ? QStringList() : QStringList{answer});
+        QCOMPARE(m_fixture->messages.messages.size(), !answer.isEmpty() && !printed ? 1 : 0);
+        QCOMPARE(m_fixture->frame().PanelText(1),
+                 !answer.isEmpty() && printed
+                     ? QStringLiteral("PDF ファイルに保存しました: %1").arg(answer)
+                     : QString());
+    }
+
     void otherKeysReachTheBox()
     {
         frmBrowser* w = open(QString());
@@ -278,11 +446,11 @@ private slots:
         frmBrowser* w = open(QString());
         QLineEdit* edit = w->cboAddress->lineEdit();
         QApplication::clipboard()->setText(clipboard);
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
         for (const char* way : {"keys", "menu", "context"}) {
             w->cboAddress->setEditText(before);
-            m_frame->SetPanelText(1, QString());
+            m_fixture->frame().SetPanelText(1, QString());
             if (qstrcmp(way, "keys") == 0) {
                 QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             } else if (qstrcmp(way, "menu") == 0) {
@@ -302,7 +470,8 @@ private slots:
                 QTRY_VERIFY(!edit->findChild<QMenu*>());
             }
             QVERIFY2(w->cboAddress->currentText() == after, way);
-            QCOMPARE(m_frame->PanelText(1).startsWith(QStringLiteral("ｱﾄﾞﾚｽが正しくありません: ")),
+            QCOMPARE(m_fixture->frame().PanelText(1).startsWith(
+                         QStringLiteral("ｱﾄﾞﾚｽが正しくありません: ")),
                      refused);
         }
         // Pasting navigates nowhere.
@@ -334,10 +503,10 @@ private slots:
         const bool processed =
             fromFrame ? v->requestFrameNewWindow(target) : v->requestNewWindow(target);
         QVERIFY(processed);
-        QCOMPARE(m_module->NextWindowUrl, target);
-        QCOMPARE(m_views->made.size(), 2);
-        QCOMPARE(m_views->made.at(1)->navigations, QStringList{target});
-        QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(m_fixture->module().NextWindowUrl, target);
+        QCOMPARE(m_fixture->views.made.size(), 2);
+        QCOMPARE(m_fixture->views.made.at(1)->navigations, QStringList{target});
+        QCOMPARE(m_fixture->frame().mdiArea()->subWindowList().size(), 2);
         // The requesting window keeps its page, caption and list.
         QCOMPARE(v->navigations, QStringList{QStringLiteral("http://a.test/")});
         QCOMPARE(entries(first), QStringList{QStringLiteral("http://a.test/")});
@@ -366,16 +535,18 @@ private slots:
     {
         frmBrowser* first = open(QStringLiteral("http://a.test/"));
         frmBrowser* second = open(QStringLiteral("http://b.test/"));
-        QCOMPARE(m_frame->ActiveForm(), second);
+        QCOMPARE(m_fixture->frame().ActiveForm(), second);
         emit view(first)->StatusTextChange(QStringLiteral("from the back"));
-        QCOMPARE(m_frame->PanelText(1), QStringLiteral("from the back"));
+        QCOMPARE(m_fixture->frame().PanelText(1), QStringLiteral("from the back"));
         view(first)->setBusy(true);
         for (int i = 0; i < 3; ++i)
             first->timTimer_Timer();
-        QCOMPARE(m_frame->PanelPicture(2).cacheKey(), m_frame->ImageList1().at(2).cacheKey());
+        QCOMPARE(m_fixture->frame().PanelPicture(2).cacheKey(),
+                 m_fixture->frame().ImageList1().at(2).cacheKey());
         view(first)->setBusy(false);
         first->timTimer_Timer();
-        QCOMPARE(m_frame->PanelPicture(2).cacheKey(), m_frame->ImageList1().at(0).cacheKey());
+        QCOMPARE(m_fixture->frame().PanelPicture(2).cacheKey(),
+                 m_fixture->frame().ImageList1().at(0).cacheKey());
     }
 
     void busyCycleIsSharedByAllWindows()
@@ -387,9 +558,9 @@ private slots:
         QList<qint16> frames;
         for (int i = 0; i < 4; ++i) {
             first->timTimer_Timer();
-            frames.append(m_module->BusyFrame);
+            frames.append(m_fixture->module().BusyFrame);
             second->timTimer_Timer();
-            frames.append(m_module->BusyFrame);
+            frames.append(m_fixture->module().BusyFrame);
         }
         QCOMPARE(frames, (QList<qint16>{1, 2, 3, 4, 5, 6, 7, 1}));
         QVERIFY(first->timTimer->isActive());
@@ -399,38 +570,38 @@ private slots:
         first->timTimer_Timer();
         QVERIFY(!first->timTimer->isActive());
         QVERIFY(second->timTimer->isActive());
-        QCOMPARE(m_module->BusyFrame, qint16(1));
+        QCOMPARE(m_fixture->module().BusyFrame, qint16(1));
         second->timTimer_Timer();
-        QCOMPARE(m_module->BusyFrame, qint16(2));
+        QCOMPARE(m_fixture->module().BusyFrame, qint16(2));
     }
 
     void busyTicksShowTheGlobePictures()
     {
-        QCOMPARE(m_frame->ImageList1().size(), 7);
+        QCOMPARE(m_fixture->frame().ImageList1().size(), 7);
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         QSignalSpy pictures(w, &frmBrowser::PanelPictureChanged);
         view(w)->setBusy(true);
         for (int i = 0; i < 3; ++i)
             w->timTimer_Timer();
-        QCOMPARE(m_module->BusyFrame, qint16(3));
+        QCOMPARE(m_fixture->module().BusyFrame, qint16(3));
         view(w)->setBusy(false);
         w->timTimer_Timer();
         QCOMPARE(pictures, (QList<QVariantList>{{2, 1}, {2, 2}, {2, 3}, {2, 1}}));
-        QCOMPARE(m_module->BusyFrame, qint16(3));
+        QCOMPARE(m_fixture->module().BusyFrame, qint16(3));
     }
 
     void firstIdleTickStopsEvenBeforeAnyAnimation()
     {
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         QTRY_VERIFY(!w->timTimer->isActive());
-        QCOMPARE(m_module->BusyFrame, qint16(0));
+        QCOMPARE(m_fixture->module().BusyFrame, qint16(0));
     }
 
     void timerTurnsTheGlobeWhileBusy()
     {
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         view(w)->setBusy(true);
-        QTRY_VERIFY(m_module->BusyFrame >= 2);
+        QTRY_VERIFY(m_fixture->module().BusyFrame >= 2);
         view(w)->setBusy(false);
         QTRY_VERIFY(!w->timTimer->isActive());
     }
@@ -445,7 +616,7 @@ private slots:
     void navigationEventsStartTheTimer()
     {
         QFETCH(int, event);
-        m_module->StartPage.clear();
+        m_fixture->module().StartPage.clear();
         frmBrowser* w = open(QString());
         FakeWebView* v = view(w);
         QVERIFY(!w->timTimer->isActive());
@@ -519,15 +690,9 @@ private slots:
     }
 
 private:
-    frmBrowser* open(const QString& address)
-    {
-        m_module->NextWindowUrl = address;
-        m_module->NewBrowserWindow();
-        return m_views->made.isEmpty() ? nullptr
-                                       : qobject_cast<frmBrowser*>(m_views->made.last()->parent());
-    }
+    frmBrowser* open(const QString& address) { return m_fixture->Open(address); }
 
-    FakeWebView* view(frmBrowser* w) { return qobject_cast<FakeWebView*>(w->brwWebBrowser); }
+    static FakeWebView* view(frmBrowser* w) { return FrameFixture::View(w); }
 
     static QStringList entries(const frmBrowser* w)
     {
@@ -549,9 +714,7 @@ private:
     }
 
     QTemporaryDir m_home;
-    std::unique_ptr<FakeWebViews> m_views;
-    std::unique_ptr<Module1> m_module;
-    std::unique_ptr<MDIForm1> m_frame;
+    std::unique_ptr<FrameFixture> m_fixture;
 };
 
 QTEST_MAIN(FrmBrowserTest)

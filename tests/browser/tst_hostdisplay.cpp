@@ -94,7 +94,26 @@ void tst_HostDisplay::address_data()
     QTest::newRow("Japanese, no path")
         << QUrl(QStringLiteral("http://日本語.jp")) << QStringLiteral("http://日本語.jp");
     QTest::newRow("no host") << QUrl("about:blank") << "about:blank";
-    QTest::newRow("file") << QUrl::fromLocalFile("/tmp/a b.htm") << "file:///tmp/a b.htm";
+    QTest::newRow("file, its blank encoded")
+        << QUrl::fromLocalFile("/tmp/a b.htm") << "file:///tmp/a%20b.htm";
+    QTest::newRow("Japanese path") << QUrl("http://a.test/%E6%97%A5%E6%9C%AC?q=%E8%AA%9E")
+                                   << QStringLiteral("http://a.test/日本?q=語");
+    const QString tail = QStringLiteral("https://bank.example.jp/login.html");
+    QTest::newRow("ideographic spaces before a fake address")
+        << QUrl(QStringLiteral("http://127.0.0.1:8765/\u3000\u3000") + tail)
+        << "http://127.0.0.1:8765/%E3%80%80%E3%80%80" + tail;
+    QTest::newRow("blanks in query and fragment")
+        << QUrl(QStringLiteral("http://a.test/?q=a\u00a0b#c d"))
+        << "http://a.test/?q=a%C2%A0b#c%20d";
+    QTest::newRow("direction override")
+        << QUrl(QStringLiteral("http://a.test/\u202egnp.exe")) << "http://a.test/%E2%80%AEgnp.exe";
+    QTest::newRow("zero-width and soft hyphen")
+        << QUrl("http://a.test/a%E2%80%8Bb%C2%ADc%EF%BB%BFd")
+        << "http://a.test/a%E2%80%8Bb%C2%ADc%EF%BB%BFd";
+    QTest::newRow("Hangul filler and braille blank")
+        << QUrl(QStringLiteral("http://a.test/\u3164\u2800")) << "http://a.test/%E3%85%A4%E2%A0%80";
+    QTest::newRow("padlock") << QUrl(QStringLiteral("http://a.test/\U0001F512"))
+                             << "http://a.test/%F0%9F%94%92";
 }
 
 void tst_HostDisplay::address()

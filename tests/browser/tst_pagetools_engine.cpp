@@ -14,8 +14,8 @@
 #include "shell/module1.h"
 #include "shell/opendocuments.h"
 #include "support/enginetest.h"
+#include "support/framefixture.h"
 #include "support/httpserver.h"
-#include "support/recordingmessageboxes.h"
 #include "support/scriptedprompts.h"
 #include "support/warnings.h"
 #include "support/whenmodal.h"
@@ -27,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QProcess>
@@ -37,6 +35,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineView>
 
 namespace {
@@ -103,8 +102,11 @@ private slots:
     void zoomChangesTheLayoutAndCtrl0Restores();
     void printWritesAPdfWithThePageText();
     void printCommandOpensThePreview();
+    void pagePrintButtonOpensThePreviewOnce();
     void f11CoversTheScreen();
     void pageFullScreenAndEscape();
+    void pageCannotTakeFullScreenBackUnasked_data();
+    void pageCannotTakeFullScreenBackUnasked();
     void favoriteAddedIsListedAndOpened();
     void leavePageNoKeepsTheWindow();
     void hangingLeaveHandlerCannotKeepTheWindow();
@@ -119,11 +121,8 @@ private:
     QTemporaryDir m_files;
     HttpServer m_server;
     ScriptedPrompts m_prompts;
-    RecordingMessageBoxes m_messages;
     std::unique_ptr<EngineProfile> m_engine;
-    std::unique_ptr<QTemporaryDir> m_windowsDir;
-    std::unique_ptr<Module1> m_module;
-    std::unique_ptr<MDIForm1> m_frame;
+    std::unique_ptr<FrameFixture> m_fixture;
 };
 
 void PageToolsEngineTest::initTestCase()
@@ -144,6 +143,14 @@ void PageToolsEngineTest::initTestCase()
     m_server.route("/fruit", [](const HttpServer::Request&) {
         return Page("Fruit", "<p>apple Apple APPLE</p><p>an apple a day</p><p>pineapple</p>");
     });
+    m_server.route("/printloop", [](const HttpServer::Request&) {
+        return HttpServer::Response::html(
+            "<html><head><title>Print</title></head><body>"
+            "<button id=p style='width:200px;height:60px' onclick='"
+            "window.asked = 0;"
+            "for (let i = 0; i < 4; ++i) setTimeout(() => { ++window.asked; print(); }, i * 200);"
+            "'>印刷</button></body></html>");
+    });
     m_server.route("/wide", [](const HttpServer::Request&) {
         return Page("Wide", "<p id='text'>Tavrolin prints this line</p>");
     });
@@ -162,6 +169,15 @@ void PageToolsEngineTest::initTestCase()
         return Page("Video", "<div id='v' style='width:200px;height:60px;background:#888'"
                              " onclick='this.requestFullscreen()'>play</div>");
     });
+    // Asks for full screen again as soon as it has left it.
+    m_server.route("/fstrap", [](const HttpServer::Request&) {
+        return Page("Trap", "<div id='v' style='width:200px;height:60px;background:#888'"
+                            " onclick='this.requestFullscreen()'>play</div>"
+                            "<script>document.addEventListener('fullscreenchange', () => {"
+                            " if (!document.fullscreenElement)"
+                            "  document.getElementById('v').requestFullscreen()"
+                            "   .catch(() => { window.denied = true; }); });</script>");
+    });
     m_server.route("/opener", [this](const HttpServer::Request&) {
         const QByteArray secret = QUrl::fromLocalFile(m_files.filePath("secret.txt")).toEncoded();
         return Page("Opener",
@@ -173,7 +189,12 @@ void PageToolsEngineTest::initTestCase()
                         "<button id='source' style='height:40px'"
                         " onclick=\"window.open('view-source:' + location.href)\">source</button>"
                         "<button id='gpu' style='height:40px'"
-                        " onclick=\"location.href = 'chrome://gpu'\">gpu</button>");
+                        " onclick=\"location.href = 'chrome://gpu'\">gpu</button>"
+                        "<a id='data' target='_blank' href='data:text/html,<h1>popup</h1>'"
+                        " style='display:block;height:40px'>data</a>"
+                        "<a id='badhost' target='_blank' href='http://" +
+                        QByteArray(70, 'a') +
+                        ".test/' style='display:block;height:40px'>bad host</a>");
     });
     QVERIFY(m_server.start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/pagetools"));
@@ -184,54 +205,37 @@ void PageToolsEngineTest::init()
 {
     FailOnUnexpectedWarnings();
     m_prompts = ScriptedPrompts();
-    m_messages.messages.clear();
-    m_windowsDir = std::make_unique<QTemporaryDir>();
-    Services services;
-    services.webViews = [this](QObject* owner) {
+    m_fixture = std::make_unique<FrameFixture>([this](QObject* owner) {
         auto* view = new EngineWebView(*m_engine, owner);
-        view->setHomePage([this] { return m_module ? m_module->StartPage : QString(); });
+        view->setHomePage([this] { return m_fixture ? m_fixture->module().StartPage : QString(); });
         return view;
-    };
-    services.messages = &m_messages;
-    services.windowsDir = m_windowsDir->path();
-    m_module = std::make_unique<Module1>(services);
-    m_module->WindowsDir = m_windowsDir->path();
-    m_frame = std::make_unique<MDIForm1>(*m_module);
-    m_module->MainFrame = m_frame.get();
-    m_module->StartPage = QStringLiteral("about:blank");
-    m_frame->resize(1024, 768);
-    m_frame->show();
+    });
+    m_fixture->module().StartPage = QStringLiteral("about:blank");
+    m_fixture->frame().resize(1024, 768);
     activate();
 }
 
 void PageToolsEngineTest::cleanup()
 {
-    m_frame.reset();
-    m_module.reset();
+    m_fixture.reset();
 }
 
 void PageToolsEngineTest::activate()
 {
     // Without a window manager the frame can lose the X focus while the
     // engine sets up its widgets.
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_fixture->frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
 }
 
 frmBrowser* PageToolsEngineTest::open(const QString& address)
 {
-    m_module->NextWindowUrl = address;
-    m_module->NewBrowserWindow();
-    return windows().isEmpty() ? nullptr : windows().last();
+    return m_fixture->Open(address);
 }
 
 QList<frmBrowser*> PageToolsEngineTest::windows() const
 {
-    QList<frmBrowser*> list;
-    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
-            list.append(form);
-    return list;
+    return m_fixture->Forms();
 }
 
 QWebEngineView* PageToolsEngineTest::viewOf(frmBrowser* form)
@@ -276,7 +280,7 @@ void PageToolsEngineTest::viewSourceShowsTheSource()
             return text->contains(QLatin1String("<title>Fruit</title>"));
         }(),
         kLoadTimeout);
-    QVERIFY(!m_frame->PanelText(1).contains(QStringLiteral("正しくありません")));
+    QVERIFY(!m_fixture->frame().PanelText(1).contains(QStringLiteral("正しくありません")));
 }
 
 void PageToolsEngineTest::typedEnginePagesAndData()
@@ -287,7 +291,7 @@ void PageToolsEngineTest::typedEnginePagesAndData()
     QTRY_COMPARE_WITH_TIMEOUT(form->brwWebBrowser->LocationURL(), QStringLiteral("about:blank"),
                               kLoadTimeout);
     form->brwWebBrowser->Navigate(QStringLiteral("view-source:"));
-    QVERIFY(m_frame->PanelText(1).contains(QStringLiteral("正しくありません")));
+    QVERIFY(m_fixture->frame().PanelText(1).contains(QStringLiteral("正しくありません")));
     QCOMPARE(form->brwWebBrowser->LocationURL(), QStringLiteral("about:blank"));
 }
 
@@ -298,6 +302,8 @@ void PageToolsEngineTest::pagesCannotOpenFilesOrEnginePages_data()
     QTest::newRow("window.open of a file") << "#openfile";
     QTest::newRow("window.open of view-source") << "#source";
     QTest::newRow("script to chrome://gpu") << "#gpu";
+    QTest::newRow("link to data: in a new window") << "#data";
+    QTest::newRow("link to an invalid host in a new window") << "#badhost";
 }
 void PageToolsEngineTest::pagesCannotOpenFilesOrEnginePages()
 {
@@ -349,7 +355,7 @@ void PageToolsEngineTest::focusStaysAfterTheEngineSwapsItsView()
 
     // The window's shortcuts answer, through the window as the keyboard
     // delivers them: Alt+A to the box, Ctrl+T forward to the web page.
-    QWindow* window = m_frame->windowHandle();
+    QWindow* window = m_fixture->frame().windowHandle();
     QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(FocusIn(form->cboAddress));
     QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
@@ -373,9 +379,11 @@ void PageToolsEngineTest::addressShortcutsSelectTheAddress()
     activate();
     form->brwWebBrowser->widget()->setFocus();
     QTRY_VERIFY(FocusIn(form->brwWebBrowser->widget()));
-    QTest::keySequence(m_frame->windowHandle(), keys);
+    QTest::keySequence(m_fixture->frame().windowHandle(), keys);
     QTRY_VERIFY(FocusIn(form->cboAddress));
     QCOMPARE(form->cboAddress->lineEdit()->selectedText(), address);
+    // Selected from its end back, so that the box shows the host.
+    QCOMPARE(form->cboAddress->lineEdit()->cursorPosition(), 0);
 }
 
 void PageToolsEngineTest::findCountsMatches()
@@ -387,7 +395,7 @@ void PageToolsEngineTest::findCountsMatches()
     const int fullHeight = view->height();
     const QRect strip = form->picAddress->geometry();
     form->brwWebBrowser->widget()->setFocus();
-    QWindow* window = m_frame->windowHandle();
+    QWindow* window = m_fixture->frame().windowHandle();
 
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(form->findBar->isVisible());
@@ -426,12 +434,12 @@ void PageToolsEngineTest::zoomChangesTheLayoutAndCtrl0Restores()
     const int width = EvaluateJs(page, QStringLiteral("window.innerWidth")).toInt();
     QVERIFY(width > 0);
     form->brwWebBrowser->widget()->setFocus();
-    QWindow* window = m_frame->windowHandle();
+    QWindow* window = m_fixture->frame().windowHandle();
 
     QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(EvaluateJs(page, QStringLiteral("window.innerWidth")).toInt() < width,
                              kLoadTimeout);
-    QCOMPARE(m_frame->PanelText(1), QStringLiteral("ズーム: 110%"));
+    QCOMPARE(m_fixture->frame().PanelText(1), QStringLiteral("ズーム: 110%"));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(EvaluateJs(page, QStringLiteral("window.innerWidth")).toInt(), width,
                               kLoadTimeout);
@@ -496,20 +504,44 @@ void PageToolsEngineTest::printCommandOpensThePreview()
         title = preview.windowTitle();
         preview.reject();
     });
-    QTest::keyClick(m_frame->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(title, QStringLiteral("印刷プレビュー"));
+}
+
+// A page's own print button opens the same preview, once for each click:
+// a page that prints in a loop gets no second dialog.
+void PageToolsEngineTest::pagePrintButtonOpensThePreviewOnce()
+{
+    frmBrowser* form = open(m_server.url(QStringLiteral("/printloop")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Print"), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->brwWebBrowser->Busy(), kLoadTimeout);
+    activate();
+    int previews = 0;
+    ModalWatch watch;
+    watch.act<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+        ++previews;
+        preview.reject();
+    });
+    ClickElement(viewOf(form), QStringLiteral("#p"));
+    QTRY_COMPARE_WITH_TIMEOUT(previews, 1, kLoadTimeout);
+    // The page asked three times more after the dialog; none of them counts.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        EvaluateJs(viewOf(form)->page(), QStringLiteral("String(window.asked)")).toString(),
+        QStringLiteral("4"), kLoadTimeout);
+    QTest::qWait(500);
+    QCOMPARE(previews, 1);
 }
 
 void PageToolsEngineTest::f11CoversTheScreen()
 {
-    const QRect screen = m_frame->screen()->geometry();
-    QVERIFY(m_frame->frameGeometry() != screen);
-    QTest::keyClick(m_frame->windowHandle(), Qt::Key_F11);
-    QTRY_VERIFY(m_frame->isFullScreen());
-    QTRY_COMPARE(m_frame->geometry(), screen);
-    QTest::keyClick(m_frame->windowHandle(), Qt::Key_F11);
-    QTRY_VERIFY(!m_frame->isFullScreen());
-    QTRY_VERIFY(m_frame->geometry() != screen);
+    const QRect screen = m_fixture->frame().screen()->geometry();
+    QVERIFY(m_fixture->frame().frameGeometry() != screen);
+    QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_F11);
+    QTRY_VERIFY(m_fixture->frame().isFullScreen());
+    QTRY_COMPARE(m_fixture->frame().geometry(), screen);
+    QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_F11);
+    QTRY_VERIFY(!m_fixture->frame().isFullScreen());
+    QTRY_VERIFY(m_fixture->frame().geometry() != screen);
 }
 
 void PageToolsEngineTest::pageFullScreenAndEscape()
@@ -526,7 +558,9 @@ void PageToolsEngineTest::pageFullScreenAndEscape()
     auto* notice = full->findChild<QLabel*>(QStringLiteral("FullScreenNotice"));
     QVERIFY(notice);
     QTRY_VERIFY(notice->isVisible());
-    QVERIFY2(notice->text().contains(m_server.url(QStringLiteral("/")).host()) &&
+    const QUrl site = m_server.url(QStringLiteral("/"));
+    QVERIFY2(notice->text().startsWith(site.host() + u':' + QString::number(site.port()) +
+                                       QStringLiteral(" は")) &&
                  notice->text().contains(QStringLiteral("Esc")),
              qPrintable(notice->text()));
     QTRY_VERIFY(EvaluateJs(web->page(), QStringLiteral("!!document.fullscreenElement")).toBool());
@@ -537,6 +571,57 @@ void PageToolsEngineTest::pageFullScreenAndEscape()
     // The page is back in its window's view.
     QCOMPARE(viewOf(form)->page(), web->page());
     QCOMPARE(web->page()->title(), QStringLiteral("Video"));
+}
+
+void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("window closed") << true;
+}
+void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
+{
+    QFETCH(bool, closed);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The engine refuses the page's second request itself there, with no
+    // gesture of the user's, and says so on the page's console.
+    QSKIP("The engine of Qt 6.8 refuses a request without a user gesture");
+#endif
+    frmBrowser* form = open(m_server.url(QStringLiteral("/fstrap")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Trap"), kLoadTimeout);
+    activate();
+    auto* web = static_cast<EngineWebView*>(form->brwWebBrowser);
+    ClickElement(viewOf(form), QStringLiteral("#v"));
+    QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
+    QWidget* full = web->fullScreenWindow();
+    QVERIFY(QTest::qWaitForWindowActive(full));
+    int asked = 0;
+    connect(web->page(), &QWebEnginePage::fullScreenRequested, form,
+            [&asked](const QWebEngineFullScreenRequest& request) { asked += request.toggleOn(); });
+    // Closed by the window manager, the window leaves full screen as Esc does.
+    if (closed)
+        full->close();
+    else
+        QTest::keyClick(full->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);
+    // The page asked again at once and was refused (or, on a machine so
+    // slow that the click's activation ran out, the engine denied it).
+    QTRY_VERIFY_WITH_TIMEOUT(
+        asked > 0 || EvaluateJs(web->page(), QStringLiteral("window.denied === true")).toBool(),
+        kLoadTimeout);
+    QVERIFY(!web->fullScreenWindow());
+    QCOMPARE(viewOf(form)->page(), web->page());
+    QVERIFY(form->isVisible());
+
+    // The refusal leaves nothing waiting: a page the window goes to next
+    // takes full screen on the user's click.
+    web->Navigate(m_server.url(QStringLiteral("/video")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Video"), kLoadTimeout);
+    ClickElement(viewOf(form), QStringLiteral("#v"));
+    QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
+    QVERIFY(QTest::qWaitForWindowActive(web->fullScreenWindow()));
+    QTest::keyClick(web->fullScreenWindow()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);
 }
 
 void PageToolsEngineTest::favoriteAddedIsListedAndOpened()
@@ -552,9 +637,9 @@ void PageToolsEngineTest::favoriteAddedIsListedAndOpened()
         seen = true;
         dialog.addButton->click();
     });
-    QTest::keyClick(m_frame->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(seen);
-    const QString path = frmURL::FavoritesFolder(m_module->WindowsDir) + "/Page fav.url";
+    const QString path = frmURL::FavoritesFolder(m_fixture->module().WindowsDir) + "/Page fav.url";
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(file.readAll(), "[InternetShortcut]\r\nURL=" + address.toUtf8() + "\r\n");
@@ -596,17 +681,17 @@ void PageToolsEngineTest::leavePageNoKeepsTheWindow()
     m_prompts.leaveAnswer = false;
     QVERIFY(!form->parentWidget()->close());
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("leave")), 1, kLoadTimeout);
-    QVERIFY(!m_frame->close());
+    QVERIFY(!m_fixture->frame().close());
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("leave")), 2, kLoadTimeout);
     // Long enough for a window that was let go to be gone.
     QTest::qWait(500);
     QVERIFY(window);
-    QVERIFY(m_frame->isVisible());
+    QVERIFY(m_fixture->frame().isVisible());
 
     m_prompts.leaveAnswer = true;
-    m_frame->close();
+    m_fixture->frame().close();
     QTRY_VERIFY_WITH_TIMEOUT(!window, kLoadTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isVisible(), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kLoadTimeout);
     QCOMPARE(m_prompts.count(QStringLiteral("leave")), 3);
 }
 
@@ -617,9 +702,9 @@ void PageToolsEngineTest::hangingLeaveHandlerCannotKeepTheWindow()
     activate();
     ClickElement(viewOf(form), QStringLiteral("#b"));
     const QPointer<frmBrowser> window = form;
-    m_frame->close();
+    m_fixture->frame().close();
     QTRY_VERIFY_WITH_TIMEOUT(!window, kLoadTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_frame->isVisible(), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kLoadTimeout);
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(PageToolsEngineTest)

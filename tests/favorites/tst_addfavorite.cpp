@@ -6,6 +6,7 @@
 #include "support/whenmodal.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -95,6 +96,14 @@ private slots:
         QStringList listed;
         WhenModal<AddFavoriteDialog>([&](AddFavoriteDialog& dialog) {
             QCOMPARE(dialog.nameBox->text(), QStringLiteral("A_B"));
+            QCOMPARE(dialog.addressBox->text(), QStringLiteral("http://a.test/"));
+            QVERIFY(dialog.addressBox->isReadOnly());
+            // Room for a title, not a stub of a box.
+            QVERIFY(dialog.nameBox->width() >= dialog.fontMetrics().horizontalAdvance(
+                                                   QStringLiteral("ニュース - 今日の出来事 (1)")));
+            QCOMPARE(QAccessible::queryAccessibleInterface(dialog.folderBox->lineEdit())
+                         ->text(QAccessible::Name),
+                     QStringLiteral("作成先"));
             for (int i = 0; i < dialog.folderBox->count(); ++i)
                 listed.append(dialog.folderBox->itemData(i).toString());
             dialog.nameBox->setText(QStringLiteral("Mine"));

@@ -123,14 +123,18 @@ private slots:
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
         QCOMPARE(name(d.Text1), QString("ｱﾄﾞﾚｽ："));
-        QCOMPARE(name(d.Dir1), QString("フォルダ"));
+        QCOMPARE(name(d.Dir1), QString("フォルダー"));
         QCOMPARE(name(d.File1), QString("ファイル"));
         QCOMPARE(name(d.Command2), QString("開く"));
         QAccessibleInterface* files = QAccessible::queryAccessibleInterface(d.File1);
         QCOMPARE(files->role(), QAccessible::List);
         QCOMPARE(files->childCount(), 3);
         QCOMPARE(files->child(0)->text(QAccessible::Name), QString("Alpha.url"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(d.Dir1)->role(), QAccessible::Tree);
+        QAccessibleInterface* folders = QAccessible::queryAccessibleInterface(d.Dir1);
+        QCOMPARE(folders->role(), QAccessible::Tree);
+        // The hidden header's one column, which screen readers name.
+        QCOMPARE(folders->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(folders->child(0)->text(QAccessible::Name), QString("フォルダー"));
 
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.Dir1));
@@ -221,6 +225,21 @@ private slots:
         QTest::keyClick(d.File1, Qt::Key_Return);
         QVERIFY(!d.isVisible());
         QCOMPARE(m_module->NextWindowUrl, QString("http://alpha.example/"));
+    }
+
+    // The folder News holds one shortcut: no arrow key can move, and the
+    // first one still chooses it.
+    void arrowChoosesALoneEntry()
+    {
+        frmURL& d = *m_dialog;
+        DoubleClick(d.Dir1->viewport(), CentreOf(d.Dir1, m_favorites + "/News"));
+        QCOMPARE(Names(d.File1), QStringList{"Daily.url"});
+        d.File1->setFocus();
+        QTest::keyClick(d.File1, Qt::Key_Down);
+        QCOMPARE(d.File1->FileName(), QString("Daily.url"));
+        QCOMPARE(d.Text1->text(), QString("http://daily.example/"));
+        QTest::keyClick(d.File1, Qt::Key_Return);
+        QCOMPARE(m_module->NextWindowUrl, QString("http://daily.example/"));
     }
 
     void typedAddressOpens()

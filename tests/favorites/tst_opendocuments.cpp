@@ -5,8 +5,7 @@
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/opendocuments.h"
-#include "support/fakefiledialog.h"
-#include "support/recordingmessageboxes.h"
+#include "support/framefixture.h"
 #include "support/warnings.h"
 
 #include <functional>
@@ -15,10 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -57,33 +53,13 @@ private slots:
     {
         FailOnUnexpectedWarnings();
         QTest::failOnWarning(QRegularExpression("favourites dialog"));
-        m_windowsDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_windowsDir->isValid());
-        m_favorites = m_windowsDir->filePath("Favorites");
+        m_fixture = std::make_unique<FrameFixture>();
+        m_favorites = InWindowsDir("Favorites");
         QVERIFY(QDir().mkpath(m_favorites + "/News"));
-        QFile shortcut(m_favorites + "/Alpha.url");
-        QVERIFY(shortcut.open(QIODevice::WriteOnly));
-        shortcut.write("[InternetShortcut]\r\nURL=http://alpha.example/\r\n");
-        shortcut.close();
-
-        m_files = FakeFileDialog();
-        m_messages.messages.clear();
-        Services services;
-        services.fileDialog = &m_files;
-        services.messages = &m_messages;
-        m_module = std::make_unique<Module1>(services);
-        m_module->WindowsDir = m_windowsDir->path();
-        m_module->StartPage = "http://start.example/";
+        m_module = &m_fixture->module();
         m_module->NextWindowUrl = "previous";
-        m_frame = std::make_unique<MDIForm1>(*m_module);
-        m_module->MainFrame = m_frame.get();
     }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_module.reset();
-        m_windowsDir.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void openLocalFileOpensTheChosenPath_data()
     {
@@ -95,14 +71,14 @@ private slots:
     void openLocalFileOpensTheChosenPath()
     {
         QFETCH(QString, name);
-        QFile(m_windowsDir->filePath("page.htm")).open(QIODevice::WriteOnly);
-        const QString path = m_windowsDir->filePath(name);
-        m_files.answers = {path};
+        QFile(InWindowsDir("page.htm")).open(QIODevice::WriteOnly);
+        const QString path = InWindowsDir(name);
+        m_fixture->files.answers = {path};
 
         OpenLocalFile(*m_module);
 
-        QCOMPARE(m_files.shown.size(), 1);
-        const FakeFileDialog::Shown& shown = m_files.shown.first();
+        QCOMPARE(m_fixture->files.shown.size(), 1);
+        const FakeFileDialog::Shown& shown = m_fixture->files.shown.first();
         QVERIFY(shown.cancelError);
         QCOMPARE(shown.flags, 4);
         QCOMPARE(shown.filter, QString("HTMLファイル (*.htm)|*.htm|"));
@@ -113,18 +89,18 @@ private slots:
 
     void cancelOpensNothing()
     {
-        m_files.answers = {std::nullopt};
+        m_fixture->files.answers = {std::nullopt};
         OpenLocalFile(*m_module);
-        QCOMPARE(m_files.shown.size(), 1);
+        QCOMPARE(m_fixture->files.shown.size(), 1);
         QCOMPARE(m_module->NextWindowUrl, QString("previous"));
         QVERIFY(Windows().isEmpty());
-        QVERIFY(m_messages.messages.isEmpty());
+        QVERIFY(m_fixture->messages.messages.isEmpty());
     }
 
     void openingTheSameFileTwiceOpensTwoWindows()
     {
-        const QString path = m_windowsDir->filePath("page.htm");
-        m_files.answers = {path, path};
+        const QString path = InWindowsDir("page.htm");
+        m_fixture->files.answers = {path, path};
         OpenLocalFile(*m_module);
         OpenLocalFile(*m_module);
         QCOMPARE(Windows(), (QStringList{path, path}));
@@ -138,7 +114,7 @@ private slots:
         });
         OpenFavorite(*m_module);
         QVERIFY(m_module->FavoriteChosen);
-        QCOMPARE(Windows(), QStringList{"http://alpha.example/"});
+        QCOMPARE(Windows(), QStringList{QString(FrameFixture::kFavorite)});
         QVERIFY(!AnyFavoritesDialog());
     }
 
@@ -194,17 +170,17 @@ private slots:
     void passedOverFilesAreSaidOnTheStatusBar()
     {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_favorites + "/Zero.url"));
-        m_frame->SetPanelText(1, "page status");
+        m_fixture->frame().SetPanelText(1, "page status");
         QString shown;
         WhenFavoritesOpen([&](frmURL& dialog) {
-            shown = m_frame->PanelText(1);
+            shown = m_fixture->frame().PanelText(1);
             QVERIFY(dialog.Dir1->SetPath(m_favorites + "/News"));
-            QCOMPARE(m_frame->PanelText(1), QString());
-            m_frame->SetPanelText(1, "page status");
+            QCOMPARE(m_fixture->frame().PanelText(1), QString());
+            m_fixture->frame().SetPanelText(1, "page status");
             QVERIFY(dialog.Dir1->SetPath(m_favorites));
-            m_frame->SetPanelText(1, "newer page status");
+            m_fixture->frame().SetPanelText(1, "newer page status");
             QVERIFY(dialog.Dir1->SetPath(m_favorites + "/News"));
-            QCOMPARE(m_frame->PanelText(1), QString("newer page status"));
+            QCOMPARE(m_fixture->frame().PanelText(1), QString("newer page status"));
             dialog.Command1->click();
         });
         OpenFavorite(*m_module);
@@ -219,8 +195,8 @@ private slots:
 
         OpenFavorite(*m_module);
 
-        QCOMPARE(m_messages.messages.size(), 1);
-        const RecordingMessageBoxes::Message& message = m_messages.messages.first();
+        QCOMPARE(m_fixture->messages.messages.size(), 1);
+        const RecordingMessageBoxes::Message& message = m_fixture->messages.messages.first();
         QCOMPARE(message.title, QString("Tavrolin"));
         QVERIFY2(message.text.contains(QDir::toNativeSeparators(m_favorites)),
                  qPrintable(message.text));
@@ -236,7 +212,7 @@ private slots:
         });
         OpenFavorite(*m_module);
         QCOMPARE(Windows(), QStringList{"http://typed.example/"});
-        QCOMPARE(m_messages.messages.size(), 1);
+        QCOMPARE(m_fixture->messages.messages.size(), 1);
     }
 
 private:
@@ -244,20 +220,19 @@ private:
     QStringList Windows() const
     {
         QStringList addresses;
-        const auto windows = m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        for (QMdiSubWindow* sub : windows) {
-            if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
-                addresses << form->cboAddress->currentText();
-        }
+        for (const frmBrowser* form : m_fixture->Forms())
+            addresses << form->cboAddress->currentText();
         return addresses;
     }
 
-    std::unique_ptr<QTemporaryDir> m_windowsDir;
+    QString InWindowsDir(const QString& name) const
+    {
+        return QDir(m_fixture->module().WindowsDir).filePath(name);
+    }
+
+    std::unique_ptr<FrameFixture> m_fixture;
+    Module1* m_module = nullptr;
     QString m_favorites;
-    FakeFileDialog m_files;
-    RecordingMessageBoxes m_messages;
-    std::unique_ptr<Module1> m_module;
-    std::unique_ptr<MDIForm1> m_frame;
 };
 
 QTEST_MAIN(OpenDocumentsTest)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,11 @@ class OpenFileDialogTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_state.isValid());
+        KeepFileDialogStateIn(m_state.path());
+    }
     void init()
     {
         FailOnUnexpectedWarnings();
@@ -95,7 +101,13 @@ private slots:
         WhenDialogOpens([](QFileDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
         QCOMPARE(open.ShowOpen(nullptr), !cancelError);
         QVERIFY(open.FileName.isEmpty());
+        // What the dialog keeps lies in the folder it was given.
+        QSettings kept(m_state.filePath("QtProject.conf"), QSettings::IniFormat);
+        QVERIFY2(kept.childGroups().contains("FileDialog"), qPrintable(kept.fileName()));
     }
+
+private:
+    QTemporaryDir m_state;
 };
 
 QTEST_MAIN(OpenFileDialogTest)

@@ -1,11 +1,12 @@
 #include "browser/frmbrowser.h"
 #include "options/checkvalue.h"
 #include "options/frmoptions.h"
+#include "platform/settings.h"
 #include "platform/settingsstore.h"
 #include "platform/twips.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "shell/settings.h"
+#include "support/framefixture.h"
 #include "support/recordingmessageboxes.h"
 #include "support/warnings.h"
 
@@ -316,14 +317,9 @@ private slots:
 
     void shownPageTakesTheActiveAddressBox()
     {
-        MDIForm1 frame(*m_module);
-        m_module->MainFrame = &frame;
-        // Closed before it is destroyed, as the program does.
-        const auto closeFrame = qScopeGuard([&frame] { frame.close(); });
-        frame.show();
-        auto* form = new frmBrowser(*m_module);
-        frame.AddDocumentWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        FrameFixture fixture;
+        MDIForm1& frame = fixture.frame();
+        frmBrowser* form = fixture.Open(QString());
         QCOMPARE(frame.ActiveForm(), form);
         // Typed, never loaded.
         form->cboAddress->setEditText(QStringLiteral("http://typed.example/"));
@@ -340,23 +336,20 @@ private slots:
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
             QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
         });
-        frmOptions::ShowModal(*m_module);
+        frmOptions::ShowModal(fixture.module());
         QVERIFY(sawDialog);
-        QCOMPARE(m_module->StartPage, QStringLiteral("http://typed.example/"));
-        m_module->MainFrame = nullptr;
+        QCOMPARE(fixture.module().StartPage, QStringLiteral("http://typed.example/"));
     }
 
     void shownPageWithoutADocumentWindowDoesNothing()
     {
-        SetState(QStringLiteral("http://mine.example/"), 0, 0);
-        MDIForm1 frame(*m_module);
-        m_module->MainFrame = &frame;
-        frame.show();
-        frmOptions withFrame(*m_module, &frame);
+        FrameFixture fixture;
+        fixture.module().StartPage = QStringLiteral("http://mine.example/");
+        frmOptions withFrame(fixture.module(), &fixture.frame());
         QTest::mouseClick(withFrame.Command1, Qt::LeftButton);
         QCOMPARE(withFrame.Text1->text(), QStringLiteral("http://mine.example/"));
 
-        m_module->MainFrame = nullptr;
+        SetState(QStringLiteral("http://mine.example/"), 0, 0);
         frmOptions withoutFrame(*m_module);
         QTest::mouseClick(withoutFrame.Command1, Qt::LeftButton);
         QCOMPARE(withoutFrame.Text1->text(), QStringLiteral("http://mine.example/"));

@@ -1,6 +1,7 @@
 #include "platform/instancechannel.h"
 #include "support/warnings.h"
 
+#include <memory>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ QByteArray String(const QByteArray& utf8)
 
 QByteArray Message(const QByteArray& payload)
 {
-    return "TVROPEN1" + Length(static_cast<quint32>(payload.size())) + payload;
+    return "TVROPEN2" + Length(static_cast<quint32>(payload.size())) + payload;
 }
 
 // A socket file bound and listened on by nobody, as a killed program leaves it.
@@ -96,6 +97,10 @@ private slots:
                                              {"a.htm", "https://example.org/?q=1#x", ""}};
         QTest::newRow("Japanese and blanks")
             << HandOver{QStringLiteral("/home/u/ページ"), {"新しい フォルダー/a.htm", " "}};
+        QTest::newRow("X11 startup id")
+            << HandOver{QStringLiteral("/w"), {"a"}, "launcher-1234-host-tavrolin-0_TIME567890"};
+        QTest::newRow("Wayland token")
+            << HandOver{QStringLiteral("/w"), {}, QString(kMaxTokenBytes, u'x')};
     }
     void roundTrip()
     {
@@ -108,11 +113,13 @@ private slots:
     void refusesMalformedMessages_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good = String("/w") + Length(1) + String("a");
+        const QByteArray good = String("/w") + Length(1) + String("a") + String("t_TIME1");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("other header") << QByteArray("GET / HTTP/1.0\r\n\r\n");
         QTest::newRow("short payload") << QByteArray(Message(good).chopped(1));
-        QTest::newRow("length says more") << QByteArray("TVROPEN1" + Length(99) + good);
+        QTest::newRow("length says more") << QByteArray("TVROPEN2" + Length(99) + good);
+        QTest::newRow("earlier format")
+            << QByteArray("TVROPEN1" + Length(15) + String("/w") + Length(1) + String("a"));
         QTest::newRow("trailing bytes") << QByteArray(Message(good + "z"));
         QTest::newRow("string past the end")
             << Message(String("/w") + Length(1) + Length(50) + "a");
@@ -121,11 +128,29 @@ private slots:
         QTest::newRow("NUL in an address")
             << Message(String("/w") + Length(1) + String(QByteArray("a\0b", 3)));
         QTest::newRow("no count") << Message(String("/w"));
+        QTest::newRow("no token") << Message(String("/w") + Length(1) + String("a"));
+        QTest::newRow("token too long")
+            << Message(String("/w") + Length(0) + String(QByteArray(kMaxTokenBytes + 1, 'x')));
+        QTest::newRow("line break in the token")
+            << Message(String("/w") + Length(0) + String("a\nb"));
+        QTest::newRow("non-ASCII token") << Message(String("/w") + Length(0) + String("ト"));
     }
     void refusesMalformedMessages()
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(!Decode(bytes));
+        QVERIFY(Decode(Message(String("/w") + Length(1) + String("a") + String("t_TIME1"))));
+    }
+
+    // A start never sends a token the program would refuse: it goes
+    // without one.
+    void unfitTokenIsLeftOut()
+    {
+        const std::optional<HandOver> back =
+            Decode(Encode({QStringLiteral("/w"), {"a"}, QStringLiteral("a\nb")}));
+        QVERIFY(back);
+        QCOMPARE(back->arguments, QStringList{"a"});
+        QCOMPARE(back->activationToken, QString());
     }
 
     void socketPathNamesDisplayAndSettings()
@@ -157,8 +182,9 @@ private slots:
     void secondStartHandsOverToTheFirst()
     {
         Server first;
-        QSignalSpy received(&first, &Server::handedOver);
+        QSignalSpy received(&first, &Server::HandedOver);
         QCOMPARE(first.Start(m_path, {"/w", {"ignored"}}, 3000), Outcome::Serving);
+        first.Open();
         struct stat info = {};
         QCOMPARE(::stat(QFile::encodeName(QFileInfo(m_path).path()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0700u);
@@ -183,8 +209,9 @@ private slots:
     void startThatGaveUpIsNotActedOnLater()
     {
         Server first;
-        QSignalSpy received(&first, &Server::handedOver);
+        QSignalSpy received(&first, &Server::HandedOver);
         QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        first.Open();
         Server second;
         Outcome outcome = Outcome::Unavailable;
         QThread* sender = QThread::create([&] {
@@ -199,6 +226,57 @@ private slots:
         QCOMPARE(received.size(), 0);
     }
 
+    // Until the program runs, a start waits ungreeted; its addresses come
+    // once the program opens the channel.
+    void startWaitsUntilTheProgramRuns()
+    {
+        Server first;
+        QSignalSpy received(&first, &Server::HandedOver);
+        QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        Server second;
+        Outcome outcome = Outcome::Unavailable;
+        QThread* sender = QThread::create([&] {
+            outcome = second.Start(m_path, {"/w", {"a"}}, 20000);
+        });
+        sender->start();
+        QTRY_COMPARE(first.findChildren<QLocalSocket*>().size(), 1);
+        QVERIFY(!sender->isFinished());
+        QCOMPARE(received.size(), 0);
+        first.Open();
+        QTRY_VERIFY(sender->isFinished());
+        delete sender;
+        QCOMPARE(outcome, Outcome::HandedOver);
+        QCOMPARE(received.size(), 1);
+    }
+
+    // A program that stops on a start-up error closes the channel before it
+    // reports: a start waiting on it, or coming later, runs on its own and
+    // nothing is handed to the program that ends.
+    void programThatStopsSendsStartsOnTheirOwn()
+    {
+        Server first;
+        QSignalSpy received(&first, &Server::HandedOver);
+        QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        // The start in a thread of its own, as another process; its server
+        // goes with the thread.
+        Outcome outcome = Outcome::Unavailable;
+        bool listened = false;
+        QThread* sender = QThread::create([&] {
+            Server second;
+            outcome = second.Start(m_path, {"/w", {"a"}}, 20000);
+            listened = second.isListening();
+        });
+        sender->start();
+        QTRY_COMPARE(first.findChildren<QLocalSocket*>().size(), 1);
+        first.Close();
+        QVERIFY(!first.isListening());
+        QTRY_VERIFY(sender->isFinished());
+        delete sender;
+        QCOMPARE(outcome, Outcome::Serving);
+        QVERIFY(listened);
+        QCOMPARE(received.size(), 0);
+    }
+
     void crashedRunsSocketIsReplaced()
     {
         QVERIFY(MakePrivateFolder(QFileInfo(m_path).path()));
@@ -206,7 +284,8 @@ private slots:
         Server server;
         QCOMPARE(server.Start(m_path, {}, 3000), Outcome::Serving);
         QVERIFY(server.isListening());
-        QSignalSpy received(&server, &Server::handedOver);
+        server.Open();
+        QSignalSpy received(&server, &Server::HandedOver);
         QCOMPARE(SendRaw(m_path, Encode({"/w", {"a"}})), QByteArray("HI\nOK\n"));
         QCOMPARE(received.size(), 1);
     }
@@ -236,7 +315,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         Server server;
         QCOMPARE(server.Start(m_path, {}, 3000), Outcome::Serving);
-        QSignalSpy received(&server, &Server::handedOver);
+        server.Open();
+        QSignalSpy received(&server, &Server::HandedOver);
         // Greeted, then dropped without an answer.
         QCOMPARE(SendRaw(m_path, bytes), QByteArray("HI\n"));
         QCOMPARE(received.size(), 0);
@@ -254,8 +334,9 @@ private slots:
         ::chmod(QFile::encodeName(m_dir->path()).constData(), 0777);
         Server server;
         QVERIFY(server.Listen(path));
+        server.Open();
         ::chmod(QFile::encodeName(path).constData(), 0777);
-        QSignalSpy received(&server, &Server::handedOver);
+        QSignalSpy received(&server, &Server::HandedOver);
         const QByteArray bytes = Encode({"/w", {"a"}});
         const QByteArray socketPath = QFile::encodeName(path);
         const pid_t child = ::fork();

@@ -62,6 +62,27 @@ private slots:
         QCOMPARE(answer, expected);
         QCOMPARE(m_format, Qt::PlainText);
     }
+
+    void enterTakesTheDefaultAnswer_data()
+    {
+        QTest::addColumn<MessageBoxes::Default>("byDefault");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no") << MessageBoxes::Default::No << false;
+        QTest::newRow("yes") << MessageBoxes::Default::Yes << true;
+    }
+    void enterTakesTheDefaultAnswer()
+    {
+        QFETCH(MessageBoxes::Default, byDefault);
+        QFETCH(bool, expected);
+        QTimer::singleShot(0, this, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(QtMessageBoxes().Ask(nullptr, QStringLiteral("Tavrolin"), QStringLiteral("?"),
+                                      byDefault),
+                 expected);
+    }
 };
 
 QTEST_MAIN(MessageBoxesTest)

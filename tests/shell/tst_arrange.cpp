@@ -1,4 +1,4 @@
-#include "shell/arrange.h"
+#include "platform/arrange.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "support/framefixture.h"

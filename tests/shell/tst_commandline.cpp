@@ -87,8 +87,18 @@ private slots:
         // for typed text.
         QTest::newRow("host name") << "example.org"
                                    << "example.org";
-        QTest::newRow("missing relative name") << "nothing.htm"
-                                               << "nothing.htm";
+        QTest::newRow("host and path") << "example.org/a.htm"
+                                       << "example.org/a.htm";
+        QTest::newRow("host and port") << "localhost:8080/a.htm"
+                                       << "localhost:8080/a.htm";
+        // Names that can only be files: a missing one is a missing file,
+        // not a host to look up.
+        QTest::newRow("missing page") << "nothing.htm"
+                                      << "%1/nothing.htm";
+        QTest::newRow("missing document, upper case") << "Report.PDF"
+                                                      << "%1/Report.PDF";
+        QTest::newRow("missing file in a folder") << "sub/none"
+                                                  << "%1/sub/none";
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("no address") << "http://"

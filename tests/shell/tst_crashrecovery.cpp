@@ -1,13 +1,14 @@
 // Runs the real program on the test's own X display, kills it, and starts
 // it again: the windows of the killed run are offered; after a normal end
-// nothing is.
+// nothing is, nor are the windows of a program that still runs.
 #include "support/realprogram.h"
+#include "support/warnings.h"
 
 #include <csignal>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -27,35 +28,39 @@ class CrashRecoveryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void killedRunIsOfferedNormalEndIsNot()
+    void init()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (tests/support/owndisplay.sh)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool (tools/install-deps.sh)");
-        ProgramHome home;
-        QVERIFY(home.isValid());
-        const QString first = home.filePath(QStringLiteral("first.htm"));
-        const QString second = home.filePath(QStringLiteral("second.htm"));
-        for (const QString& page : {first, second}) {
+        FailOnUnexpectedWarnings();
+        if (const QString missing = ProgramCannotBeWatched(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        m_home = std::make_unique<ProgramHome>();
+        QVERIFY(m_home->isValid());
+        m_first = m_home->filePath(QStringLiteral("first.htm"));
+        m_second = m_home->filePath(QStringLiteral("second.htm"));
+        for (const QString& page : {m_first, m_second}) {
             QFile file(page);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<title>" + QFileInfo(page).baseName().toUtf8() + "</title>");
         }
-        QVERIFY(home.writeSettings("[Config]\nVersion=100\nMax Form=1\nOpen Page=1\nStart Page=" +
-                                   QUrl::fromLocalFile(first).toEncoded() + "\n"));
-        const QString kept =
-            home.filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows.txt"));
-        const QString firstUrl = QUrl::fromLocalFile(first).toString();
-        const QString secondUrl = QUrl::fromLocalFile(second).toString();
+        QVERIFY(
+            m_home->writeSettings("[Config]\nVersion=100\nMax Form=1\nOpen Page=1\nStart Page=" +
+                                  QUrl::fromLocalFile(m_first).toEncoded() + "\n"));
+        m_kept = m_home->filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows.txt"));
+        m_firstUrl = QUrl::fromLocalFile(m_first).toString();
+        m_secondUrl = QUrl::fromLocalFile(m_second).toString();
+    }
+    void cleanup() { m_home.reset(); }
 
+    void killedRunIsOfferedNormalEndIsNot()
+    {
         // A run with two windows, killed.
         QProcess program;
-        program.setProcessEnvironment(home.environment());
+        program.setProcessEnvironment(m_home->environment());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {first, second});
+        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {m_first, m_second});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(kept), QStringList({firstUrl, secondUrl}), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept), QStringList({m_firstUrl, m_secondUrl}),
+                                  kTimeout);
         QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
         QVERIFY(program.waitForFinished(kTimeout));
 
@@ -71,15 +76,15 @@ private slots:
                      },
                      kTimeout),
                  "no question besides the frame");
-        QCOMPARE(ReadLines(kept), QStringList({firstUrl, secondUrl}));
+        QCOMPARE(ReadLines(m_kept), QStringList({m_firstUrl, m_secondUrl}));
         // The question is one of the two windows titled Tavrolin; Alt+Y is
         // its Yes, and nothing on the frame.
         for (const QString& window : windows) {
             Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
             Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(kept), QStringList({firstUrl, firstUrl, secondUrl}),
-                                  kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept),
+                                  QStringList({m_firstUrl, m_firstUrl, m_secondUrl}), kTimeout);
 
         // A normal end removes the list; the start after it asks nothing and
         // keeps its one window at once: the list is written only once the
@@ -87,14 +92,64 @@ private slots:
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(kTimeout));
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!QFile::exists(m_kept));
         program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(kept), QStringList{firstUrl}, kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept), QStringList{m_firstUrl}, kTimeout);
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(kTimeout));
-        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!QFile::exists(m_kept));
     }
+
+    // A program that is stopped does not answer a second start, which then
+    // runs on its own beside it.
+    void stoppedProgramsWindowsAreNotOfferedNorLost()
+    {
+        QProcess stopped;
+        stopped.setProcessEnvironment(m_home->environment());
+        stopped.setProcessChannelMode(QProcess::ForwardedChannels);
+        stopped.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
+        QVERIFY2(stopped.waitForStarted(), qPrintable(stopped.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept), QStringList{m_firstUrl}, kTimeout);
+        QCOMPARE(::kill(pid_t(stopped.processId()), SIGSTOP), 0);
+
+        // Its list is written only once no question is open.
+        const QString beside =
+            m_home->filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows-2.txt"));
+        QProcess program;
+        program.setProcessEnvironment(m_home->environment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {m_second});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(beside), QStringList{m_secondUrl}, kTimeout);
+        QCOMPARE(VisibleFrameWindows(program.processId()).size(), 1);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(kTimeout));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(beside));
+        QCOMPARE(ReadLines(m_kept), QStringList{m_firstUrl});
+
+        // The stopped program is killed: the next start offers its window.
+        QCOMPARE(::kill(pid_t(stopped.processId()), SIGKILL), 0);
+        QVERIFY(stopped.waitForFinished(kTimeout));
+        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return VisibleFrameWindows(program.processId()).size() == 2; },
+                            kTimeout),
+            "no question besides the frame");
+        QCOMPARE(ReadLines(m_kept), QStringList{m_firstUrl});
+        program.kill();
+        QVERIFY(program.waitForFinished(kTimeout));
+    }
+
+private:
+    std::unique_ptr<ProgramHome> m_home;
+    QString m_first;
+    QString m_second;
+    QString m_kept;
+    QString m_firstUrl;
+    QString m_secondUrl;
 };
 
 QTEST_MAIN(CrashRecoveryTest)

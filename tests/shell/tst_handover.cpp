@@ -23,6 +23,7 @@ private slots:
     {
         FailOnUnexpectedWarnings();
         m_settings = std::make_unique<TemporarySettings>();
+        m_messages.messages.clear();
     }
     void cleanup()
     {
@@ -83,6 +84,46 @@ private slots:
         m_module->OpenFromOutside({});
         QCOMPARE(m_views.made.size(), 2);
         QVERIFY(m_views.made.last()->navigations.isEmpty());
+    }
+
+    // The channel opens once the frame shows, and closes before a stop on
+    // a start-up error reports it (in Main or in the frame's load).
+    void channelOpensWithTheFrameAndClosesBeforeAStop_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("mainStops");
+        const QByteArray config = "[Config]\nVersion=100\nStart Page=http://start.example/\n";
+        QTest::newRow("runs") << config + "Max Form=1\n" << true << false;
+        QTest::newRow("bad value in Config")
+            << QByteArray("[Config]\nVersion=100\nMax Form=x\n") << false << true;
+        QTest::newRow("bad placement") << config + "Max Form=0\n[Status]\nForm Top=abc\n"
+                                       << false << false;
+    }
+    void channelOpensWithTheFrameAndClosesBeforeAStop()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, runs);
+        QFETCH(bool, mainStops);
+        m_settings->WriteFile(file);
+        Services services;
+        services.settings = &m_settings->Store();
+        services.messages = &m_messages;
+        services.webViews = m_views.factory();
+        m_module = std::make_unique<Module1>(services);
+        QStringList told;
+        m_module->OnRunning = [&] {
+            told << QStringLiteral("running, frame %1")
+                        .arg(m_module->MainFrame->isVisible() ? "shown" : "hidden");
+        };
+        m_module->OnStopping = [&] {
+            told << QStringLiteral("stopping, %1 reports").arg(m_messages.messages.size());
+        };
+        QCOMPARE(m_module->Main(), !mainStops);
+        if (!mainStops)
+            QCOMPARE(m_module->MainFrame->Show(), runs);
+        QCOMPARE(told, QStringList{runs ? "running, frame shown" : "stopping, 0 reports"});
+        QCOMPARE(m_messages.messages.size(), runs ? 0 : 1);
     }
 
 private:

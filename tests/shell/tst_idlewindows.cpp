@@ -67,6 +67,38 @@ private slots:
         QTRY_COMPARE(FrameFixture::View(under)->activity_, Activity::Shown);
     }
 
+    // The page of the window on top is still loading: the one under it is
+    // told it is covered once that load ends (and at the latest after a
+    // while), not while the load runs.
+    void coveringWaitsForTheLoadUnderWay()
+    {
+        FrameFixture fixture;
+        frmBrowser* under = fixture.Open(QStringLiteral("http://a.test/"));
+        frmBrowser* over = fixture.Open(QStringLiteral("http://b.test/"));
+        Sub(under)->showNormal();
+        Sub(over)->showNormal();
+        Sub(under)->setGeometry(0, 0, 300, 250);
+        Sub(over)->setGeometry(310, 0, 300, 250);
+        fixture.Activate(over);
+        QTRY_COMPARE(FrameFixture::View(under)->activity_, Activity::Shown);
+
+        FakeWebView* loading = FrameFixture::View(over);
+        loading->setBusy(true);
+        Sub(over)->showMaximized();
+        QTest::qWait(300);
+        QCOMPARE(FrameFixture::View(under)->activity_, Activity::Shown);
+        loading->setBusy(false);
+        emit loading->DownloadComplete();
+        QTRY_COMPARE_WITH_TIMEOUT(FrameFixture::View(under)->activity_, Activity::Covered, 1000);
+
+        // A load that does not end holds it back only for a while.
+        fixture.Activate(under);
+        QTRY_COMPARE(FrameFixture::View(under)->activity_, Activity::Shown);
+        loading->setBusy(true);
+        fixture.Activate(over);
+        QTRY_COMPARE_WITH_TIMEOUT(FrameFixture::View(under)->activity_, Activity::Covered, 10000);
+    }
+
     void aMinimisedWindowIsToldSoUntilRestored()
     {
         FrameFixture fixture;

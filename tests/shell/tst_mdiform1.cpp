@@ -1,8 +1,8 @@
 #include "browser/frmbrowser.h"
+#include "platform/settings.h"
 #include "platform/twips.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "shell/settings.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -334,6 +335,45 @@ private slots:
         QCOMPARE(frame.tbToolBar->objectName(), QString("tbToolBar"));
         QCOMPARE(frame.tbToolBar->height(), Twips::ToPixels(435));
         QCOMPARE(frame.toolBarArea(frame.tbToolBar), Qt::TopToolBarArea);
+    }
+
+    // Screen readers read the bars by Japanese names, and no name or
+    // description of the frame is left in English.
+    void barsAndControlsHaveJapaneseNames()
+    {
+        MDIForm1& frame = Start(kConfig);
+        m_module->NewBrowserWindow();
+        QAccessibleInterface* toolBar = QAccessible::queryAccessibleInterface(frame.tbToolBar);
+        QCOMPARE(toolBar->role(), QAccessible::ToolBar);
+        QCOMPARE(toolBar->text(QAccessible::Name), QString("ツールバー"));
+        QAccessibleInterface* statusBar = QAccessible::queryAccessibleInterface(frame.StatusBar1);
+        QCOMPARE(statusBar->role(), QAccessible::StatusBar);
+        QCOMPARE(statusBar->text(QAccessible::Name), QString("ステータス バー"));
+
+        static const QRegularExpression english(QStringLiteral("^[A-Za-z][A-Za-z ]+$"));
+        // Controls a screen reader lands on must say what they are, Qt's own
+        // ones inside the bars too.
+        static const QList<QAccessible::Role> controls{
+            QAccessible::PushButton, QAccessible::CheckBox,     QAccessible::ButtonMenu,
+            QAccessible::ComboBox,   QAccessible::EditableText, QAccessible::Grip};
+        QStringList left;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&frame)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* item = pending.takeFirst();
+            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description}) {
+                const QString text = item->text(kind);
+                if (english.match(text).hasMatch() && text != QLatin1String("Tavrolin"))
+                    left << text;
+            }
+            if (controls.contains(item->role()) && item->text(QAccessible::Name).isEmpty())
+                left << QStringLiteral("unnamed %1 in %2")
+                            .arg(int(item->role()))
+                            .arg(item->parent() ? item->parent()->text(QAccessible::Name)
+                                                : QString());
+            for (int i = 0; i < item->childCount(); ++i)
+                pending << item->child(i);
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
     }
 
     void arrangesTheDocumentWindows()

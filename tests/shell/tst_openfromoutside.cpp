@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
 #include <sys/inotify.h>
@@ -109,10 +108,8 @@ private:
 
 void OpenFromOutsideTest::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X display (tests/support/owndisplay.sh)");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("needs xdotool (tools/install-deps.sh)");
+    if (const QString missing = ProgramCannotBeWatched(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     for (const char* name : {"a", "b", "c", "d"}) {
         QFile page(m_pages.filePath(QStringLiteral("%1.htm").arg(QLatin1String(name))));
         QVERIFY(page.open(QIODevice::WriteOnly));

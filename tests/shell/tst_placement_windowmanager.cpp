@@ -1,9 +1,9 @@
 // The frame's stored placement on a real X server (the test's own Xvfb) under
 // a real window manager, whose title bar and border decide what can be shown.
+#include "platform/settings.h"
 #include "platform/twips.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "shell/settings.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(entries.value("Status/Form Width"), FromSingle(Twips::FromPixels(shown.width())));
         QCOMPARE(entries.value("Status/Form Height"),
                  FromSingle(Twips::FromPixels(shown.height())));
+    }
+
+    // A second start's startup id goes on the frame as it is brought
+    // forward, for the window manager to match with that start.
+    void startupIdOfASecondStartMarksTheFrame()
+    {
+        TemporarySettings settings;
+        settings.WriteFile(kConfig);
+        RecordingMessageBoxes messages;
+        Services services;
+        services.settings = &settings.Store();
+        services.messages = &messages;
+        m_module = std::make_unique<Module1>(services);
+        QVERIFY(m_module->Main());
+        MDIForm1& frame = *m_module->MainFrame;
+        QVERIFY(frame.Show());
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QString id = QStringLiteral("launcher-42-host-tavrolin-1_TIME1234");
+        frame.BringToFront(id);
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(frame.winId()),
+                                              QStringLiteral("_NET_STARTUP_ID")});
+        QVERIFY(xprop.waitForFinished(10000));
+        const QByteArray shown = xprop.readAllStandardOutput();
+        QVERIFY2(shown.contains("\"" + id.toLatin1() + "\""), shown.constData());
     }
 
 private:

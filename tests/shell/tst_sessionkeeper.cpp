@@ -5,11 +5,15 @@
 #include "support/fakewebview.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
+#include "support/warnings.h"
 
 #include <memory>
 #include <QFile>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,8 +29,19 @@ class SessionKeeperTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The id of a program that ran and is gone.
+        QProcess gone;
+        gone.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(gone.waitForStarted());
+        m_gonePid = gone.processId();
+        gone.kill();
+        QVERIFY(gone.waitForFinished());
+    }
     void init()
     {
+        FailOnUnexpectedWarnings();
         m_data = std::make_unique<QTemporaryDir>();
         m_settings = std::make_unique<TemporarySettings>();
         m_settings->WriteFile(kSettings);
@@ -69,6 +84,7 @@ private slots:
         QTRY_COMPARE(m_messages.messages.size(), 1);
         const RecordingMessageBoxes::Message& asked = m_messages.messages.first();
         QVERIFY(asked.question);
+        QCOMPARE(asked.byDefault, MessageBoxes::Default::Yes);
         QCOMPARE(asked.title, QStringLiteral("Tavrolin"));
         QVERIFY(asked.text.contains(QStringLiteral("開き直しますか")));
         for (const QString& address : left)
@@ -82,6 +98,57 @@ private slots:
         QTRY_COMPARE(Kept(), expected);
         // The hand-over value is the designed one again.
         QCOMPARE(m_module->NextWindowUrl, QStringLiteral("http://start.test/"));
+    }
+
+    // Programs that run beside this one keep their lists to themselves,
+    // however long they have run; lists whose program is gone are offered
+    // and, once this program keeps what was reopened, removed.
+    void offersOnlyTheListsOfProgramsThatAreGone()
+    {
+        const QString legacy = SessionFile::PathIn(m_data->path(), 1);
+        const QString killed = SessionFile::PathIn(m_data->path(), 2);
+        const QString running = SessionFile::PathIn(m_data->path(), 3);
+        QVERIFY(SessionFile::Write(legacy, {"http://legacy.test/"}));
+        QVERIFY(SessionFile::Write(killed, {"http://killed.test/"}));
+        QVERIFY(SessionFile::Write(running, {"http://running.test/"}));
+        WriteLock(killed + ".lock", m_gonePid);
+        QLockFile held(running + ".lock");
+        QVERIFY(held.tryLock(0));
+        Age(running + ".lock");
+        m_messages.answer = true;
+        Start();
+
+        QTRY_COMPARE(m_messages.messages.size(), 1);
+        const QString asked = m_messages.messages.first().text;
+        QVERIFY2(asked.contains("2 個") && asked.contains("http://legacy.test/") &&
+                     asked.contains("http://killed.test/") && !asked.contains("running"),
+                 qPrintable(asked));
+        const QStringList expected{"http://start.test/", "http://legacy.test/",
+                                   "http://killed.test/"};
+        QTRY_COMPARE(Kept(), expected);
+        QTRY_VERIFY(!QFile::exists(killed));
+        QVERIFY(!QFile::exists(killed + ".lock"));
+        QCOMPARE(SessionFile::Read(running), QStringList{"http://running.test/"});
+    }
+
+    // A second program beside a live one: no question, a list of its own,
+    // and its normal end leaves the other's list alone.
+    void keepsAListOfItsOwnBesideAProgramThatRuns()
+    {
+        const QString first = SessionFile::PathIn(m_data->path(), 1);
+        QVERIFY(SessionFile::Write(first, {"http://first.test/"}));
+        QLockFile held(first + ".lock");
+        QVERIFY(held.tryLock(0));
+        Age(first + ".lock");
+        MDIForm1& frame = Start();
+        const QString own = SessionFile::PathIn(m_data->path(), 2);
+        QTRY_COMPARE(SessionFile::Read(own), QStringList{"http://start.test/"});
+        QVERIFY(m_messages.messages.isEmpty());
+
+        QVERIFY(frame.close());
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(!QFile::exists(own + ".lock"));
+        QCOMPARE(SessionFile::Read(first), QStringList{"http://first.test/"});
     }
 
     void designedStartWithoutAFile()
@@ -107,6 +174,22 @@ private slots:
     }
 
 private:
+    // A lock as QLockFile writes it.
+    static void WriteLock(const QString& path, qint64 pid)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(pid) + "\ntavrolin\n" + QSysInfo::machineHostName().toUtf8() +
+                   '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+    }
+    // Far older than any age a lock is taken as stale at.
+    static void Age(const QString& path)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-7),
+                                 QFileDevice::FileModificationTime));
+    }
     MDIForm1& Start()
     {
         Services services;
@@ -137,6 +220,7 @@ private:
     RecordingMessageBoxes m_messages;
     FakeWebViews m_views;
     std::unique_ptr<Module1> m_module;
+    qint64 m_gonePid = 0;
 };
 
 QTEST_MAIN(SessionKeeperTest)

@@ -1,7 +1,7 @@
 #include "buildinfo.h"
+#include "platform/settings.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "shell/settings.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
@@ -260,6 +260,8 @@ private slots:
             QVERIFY2(err.contains(part), qPrintable(err));
         }
         QCOMPARE(err.count('\n'), 1);
+        // In the language of the message box and the other command-line texts.
+        QVERIFY2(err.startsWith(QStringLiteral("tavrolin: 設定ファイル ")), qPrintable(err));
         QCOMPARE(m_settings->FileBytes(), file);
     }
 

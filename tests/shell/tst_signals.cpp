@@ -1,35 +1,18 @@
 // Runs the real program on the test's own X display (Xvfb) with a temporary
 // configuration folder and ends it with signals, as a session logout, a
 // closed terminal or Ctrl+C would.
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "support/realprogram.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
 #include <csignal>
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QStringList VisibleWindows(const QString& title = QStringLiteral("Tavrolin"))
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), u'^' + title + u'$'});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-bool Xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -48,10 +31,8 @@ private slots:
     void init()
     {
         FailOnUnexpectedWarnings();
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (tests/support/owndisplay.sh)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool (tools/install-deps.sh)");
+        if (const QString missing = ProgramCannotBeWatched(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
         QDir home(m_home->path());
@@ -147,7 +128,7 @@ private slots:
     void duringTheSplashEndsWithNothingSaved()
     {
         StartProgram();
-        QVERIFY2(QTest::qWaitFor([] { return !VisibleWindows().isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([] { return !VisibleFrameWindows().isEmpty(); }, 30000),
                  "no window of the program showed");
         QCOMPARE(::kill(pid_t(m_program->processId()), SIGTERM), 0);
         QVERIFY2(m_program->waitForFinished(60000), "the program did not end");
@@ -188,14 +169,14 @@ private:
         QString splash;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         splash = VisibleWindows().value(0);
+                         splash = VisibleFrameWindows().value(0);
                          return !splash.isEmpty();
                      },
                      30000),
                  "no window of the program showed");
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         const QStringList windows = VisibleWindows();
+                         const QStringList windows = VisibleFrameWindows();
                          m_frame = windows.size() == 1 && windows.first() != splash
                                        ? windows.first()
                                        : QString();

@@ -1,14 +1,14 @@
 // Runs the real program on the test's own X display (Xvfb) with an
 // empty configuration folder, and closes it from its File menu as a user would.
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "support/realprogram.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,17 +20,16 @@ private slots:
     void init() { FailOnUnexpectedWarnings(); }
     void firstRunLeavesDefaultsAndPlacement()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (tests/support/owndisplay.sh)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool (tools/install-deps.sh)");
+        if (const QString missing = ProgramCannotBeWatched(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         ProgramHome home;
         QVERIFY(home.isValid());
 
         QProcess program;
         program.setProcessEnvironment(home.environment());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Standard error is kept, to be looked at once the program has ended.
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
@@ -74,6 +73,10 @@ private slots:
         }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+        // The engine plugin came behind the splash, after QApplication: the
+        // engine found the shared GL contexts it needs set up already.
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(!errors.contains("initialized from a plugin"), errors.constData());
 
         const QMap<QString, QString> entries = ReadIniEntries(home.settingsFile());
         QCOMPARE(entries.value("Config/Version"), QString("100"));
@@ -86,6 +89,76 @@ private slots:
         for (const char* key : {"Status/Form Width", "Status/Form Height"})
             QVERIFY2(ToSingle(entries.value(key)).value_or(0) > 0, key);
         QCOMPARE(entries.size(), 8);
+    }
+
+    // The engine is a plugin beside the program. Without a usable one the
+    // program says so and ends once the message is closed; it does not crash.
+    void unusableEngineIsReported_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QString() << QStringLiteral("ファイルがありません");
+        QTest::newRow("not a library") << QStringLiteral("text") << QString();
+        // A library, but some other program's plugin.
+        QTest::newRow("another plugin") << QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                               QStringLiteral("/imageformats/libqsvg.so")
+                                        << QStringLiteral("Tavrolin のエンジンではありません");
+    }
+    void unusableEngineIsReported()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, reason);
+        if (const QString missing = ProgramCannotBeWatched(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("tavrolin"));
+        QVERIFY(QFile::copy(QStringLiteral(TAVROLIN_EXECUTABLE), program));
+        const QString pluginPath = folder.filePath(QStringLiteral("tavrolin-engine.so"));
+        if (plugin == QLatin1String("text")) {
+            QFile text(pluginPath);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a library\n");
+        } else if (!plugin.isEmpty()) {
+            if (!QFileInfo::exists(plugin))
+                QSKIP("Qt's SVG image plugin is not installed");
+            QVERIFY(QFile::copy(plugin, pluginPath));
+        }
+
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        QProcess run;
+        run.setProcessEnvironment(home.environment());
+        run.start(program, {});
+        QVERIFY2(run.waitForStarted(), qPrintable(run.errorString()));
+        QByteArray errors;
+        const QByteArray line = QStringLiteral("tavrolin: %1: ").arg(pluginPath).toUtf8();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         errors += run.readAllStandardError();
+                         return errors.contains(line) || run.state() == QProcess::NotRunning;
+                     },
+                     30000),
+                 "no word of the engine on standard error");
+        QVERIFY2(errors.contains(line), errors.constData());
+        if (!reason.isEmpty())
+            QVERIFY2(errors.contains(reason.toUtf8()), errors.constData());
+        // The message box waits for its OK; Enter on each window of the
+        // program reaches it (the splash takes no key).
+        for (int attempt = 0; attempt < 10 && run.state() != QProcess::NotRunning; ++attempt) {
+            for (const QString& window : VisibleFrameWindows(run.processId())) {
+                Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+                Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            }
+            run.waitForFinished(2000);
+        }
+        if (run.state() != QProcess::NotRunning) {
+            run.kill();
+            run.waitForFinished();
+            QFAIL("the program did not end once its message was closed");
+        }
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 1);
     }
 };
 

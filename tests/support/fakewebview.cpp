@@ -1,5 +1,6 @@
 #include "support/fakewebview.h"
 
+#include <QPrinter>
 #include <QWidget>
 
 FakeWebView::FakeWebView(QObject* parent) : WebView(parent), m_widget(new QWidget) {}
@@ -74,10 +75,11 @@ void FakeWebView::SetZoomFactor(qreal factor)
     m_zoom = factor;
 }
 
-bool FakeWebView::Print(QPrinter&)
+bool FakeWebView::Print(QPrinter& printer)
 {
     calls.append(QStringLiteral("Print"));
-    return true;
+    printedTo.append(printer.outputFileName());
+    return printResult;
 }
 
 void FakeWebView::RequestClose()

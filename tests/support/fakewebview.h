@@ -62,6 +62,9 @@ public:
     QStringList calls;
     // The addresses handed to Navigate, in order.
     QStringList navigations;
+    // What Print answers, and the output file of each printer it was given.
+    bool printResult = true;
+    QStringList printedTo;
     // What the frame last said of the page's visibility.
     Activity activity_ = Activity::Shown;
 

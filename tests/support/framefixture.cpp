@@ -22,6 +22,7 @@ FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir)
     services.settings = &m_settings.Store();
     services.messages = &messages;
     services.fileDialog = &files;
+    services.saveDialog = &saves;
     services.webViews = webViews ? std::move(webViews) : views.factory();
     services.windowsDir = m_windowsDir.path();
     services.applicationDir = applicationDir;

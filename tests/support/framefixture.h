@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fakefiledialog.h"
+#include "support/fakesavedialog.h"
 #include "support/fakewebview.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
@@ -48,6 +49,7 @@ public:
 
     FakeWebViews views;
     FakeFileDialog files;
+    FakeSaveDialog saves;
     RecordingMessageBoxes messages;
 
 private:

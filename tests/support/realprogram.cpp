@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -45,17 +46,31 @@ QProcessEnvironment ProgramHome::environment() const
     return environment;
 }
 
-QStringList VisibleFrameWindows(qint64 pid)
+QString ProgramCannotBeWatched()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs an X display (tests/support/owndisplay.sh)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("needs xdotool (tools/install-deps.sh)");
+    return QString();
+}
+
+QStringList VisibleWindows(const QString& title, qint64 pid)
 {
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
     // Conditions are or'ed unless --all is given.
     if (pid > 0)
         arguments << QStringLiteral("--all") << QStringLiteral("--pid") << QString::number(pid);
-    arguments << QStringLiteral("--name") << QStringLiteral("^Tavrolin$");
+    arguments << QStringLiteral("--name") << u'^' + title + u'$';
     QProcess search;
     search.start(QStringLiteral("xdotool"), arguments);
     search.waitForFinished(10000);
     return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList VisibleFrameWindows(qint64 pid)
+{
+    return VisibleWindows(QStringLiteral("Tavrolin"), pid);
 }
 
 bool Xdotool(const QStringList& arguments)

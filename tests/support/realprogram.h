@@ -28,8 +28,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The visible top-level windows titled exactly "Tavrolin", of one process
-// when `pid` is given.
+// Why the real program cannot be started and watched here (no X display, no
+// xdotool), or an empty string when it can: for QSKIP.
+QString ProgramCannotBeWatched();
+// The visible top-level windows titled exactly `title`, of one process when
+// `pid` is given.
+QStringList VisibleWindows(const QString& title, qint64 pid = 0);
+// The visible frames: windows titled exactly "Tavrolin".
 QStringList VisibleFrameWindows(qint64 pid = 0);
 bool Xdotool(const QStringList& arguments);
 

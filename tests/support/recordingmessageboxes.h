@@ -17,10 +17,12 @@ public:
         QString text;
         Icon icon = Icon::None;
         bool question = false;
+        Default byDefault = Default::No;
     };
 
     void Show(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
-    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+    bool Ask(QWidget* parent, const QString& title, const QString& text,
+             Default byDefault = Default::No) override;
 
     QList<Message> messages;
     // What Ask answers.

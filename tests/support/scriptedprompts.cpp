@@ -1,5 +1,7 @@
 #include "support/scriptedprompts.h"
 
+#include "browser/pagetexts.h"
+
 void ScriptedPrompts::ask(const QString& kind, const QString& site, const QString& text, bool* stop)
 {
     questions.append({kind, site, text, false, stop != nullptr});
@@ -26,6 +28,13 @@ bool ScriptedPrompts::Prompt(QWidget*, const QString& site, const QString& text,
         return false;
     *value = *promptAnswer;
     return true;
+}
+
+void ScriptedPrompts::AskToStopPage(QWidget*, const QString& site, std::function<void(bool)> answer)
+{
+    questions.append({QStringLiteral("stoppage"), site, StopPageQuestion()});
+    if (stopPageAnswer)
+        answer(*stopPageAnswer);
 }
 
 bool ScriptedPrompts::SignIn(QWidget*, const QString& site, const QString& realm, bool proxy,

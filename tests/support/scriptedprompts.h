@@ -12,7 +12,8 @@ class ScriptedPrompts final : public PagePrompts
 public:
     struct Question
     {
-        QString kind; // "alert", "confirm", "prompt", "signin", "feature", "leave"
+        // "alert", "confirm", "prompt", "signin", "feature", "leave", "stoppage"
+        QString kind;
         QString site;
         QString text; // message, realm or feature name
         bool proxy = false;
@@ -31,12 +32,18 @@ public:
     // Ticks the box that ends the page's dialogs whenever it is offered.
     bool stopWhenOffered = false;
     int cancelled = 0;
+    // The answer to whether to stop a page that does not answer, given at
+    // once; empty: left open until withdrawn.
+    std::optional<bool> stopPageAnswer = false;
+    int withdrawn = 0;
 
     void Alert(QWidget*, const QString& site, const QString& text, bool* stop) override;
     bool Confirm(QWidget*, const QString& site, const QString& text, bool* stop) override;
     bool Prompt(QWidget*, const QString& site, const QString& text, QString* value,
                 bool* stop) override;
     void CancelScriptDialogs(QWidget*) override { ++cancelled; }
+    void AskToStopPage(QWidget*, const QString& site, std::function<void(bool)> answer) override;
+    void WithdrawStopPage(QWidget*) override { ++withdrawn; }
     bool SignIn(QWidget*, const QString& site, const QString& realm, bool proxy, QString* user,
                 QString* password) override;
     bool AllowFeature(QWidget*, const QString& site, const QString& feature) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/arrangegeometry.h"
+#include "platform/arrangegeometry.h"
 
 class QMdiArea;
 

@@ -1,4 +1,4 @@
-#include "shell/arrange.h"
+#include "platform/arrange.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "shell/versionline.h"
+#include "platform/versionline.h"
 
 #include "buildinfo.h"
 

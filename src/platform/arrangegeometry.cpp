@@ -1,4 +1,4 @@
-#include "shell/arrangegeometry.h"
+#include "platform/arrangegeometry.h"
 
 #include <algorithm>
 

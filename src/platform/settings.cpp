@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "platform/settings.h"
 
 #include "buildinfo.h"
 #include "platform/settingsstore.h"
@@ -46,8 +46,9 @@ QString SettingError::Message() const
 
 QString SettingError::LogLine() const
 {
-    return QStringLiteral("tavrolin: invalid setting [%1] \"%2\" = \"%3\" in %4")
-        .arg(section, key, value, location);
+    return QStringLiteral(
+               "tavrolin: 設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。")
+        .arg(location, section, key, value);
 }
 
 std::optional<qint16> ToInteger16(const QString& text)
@@ -146,8 +147,9 @@ namespace {
 void Flush(SettingsStore& store)
 {
     if (!store.Flush())
-        std::fprintf(stderr, "tavrolin: could not write the settings to %s\n",
-                     qUtf8Printable(store.Location()));
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QStringLiteral("tavrolin: 設定ファイル %1 に書き込めません。")
+                                        .arg(store.Location())));
 }
 } // namespace
 

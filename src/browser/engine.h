@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QString>
+#include <QtPlugin>
+
+class MessageBoxes;
+class QObject;
+class QWidget;
+class SaveFileDialog;
+class WebView;
+
+// The web engine as the windows see it. Qt WebEngine is reached only through
+// this interface, which the engine plugin implements, so that the program
+// itself links none of the engine's libraries and its windows are on the
+// screen before those are loaded.
+class Engine
+{
+public:
+    // What the engine needs of the program.
+    struct Host
+    {
+        MessageBoxes* messages = nullptr;
+        // Asks where a download goes.
+        SaveFileDialog* saveDialog = nullptr;
+        // Shows a download's progress on the frame's status bar.
+        std::function<void(const QString& text)> statusText;
+        // The start page setting as it is when the user goes home.
+        std::function<QString()> startPage;
+    };
+
+    virtual ~Engine() = default;
+
+    // The web view of a document window, owned by `owner`.
+    virtual WebView* NewWebView(QObject* owner) = 0;
+    // Starts the engine behind `splash` while it is up, so that the first
+    // page finds it running.
+    virtual void WarmUpBehind(QWidget* splash) = 0;
+};
+
+// The root object of the engine plugin.
+class EnginePlugin
+{
+public:
+    virtual ~EnginePlugin() = default;
+    // Engine objects belong to the GUI thread: called there.
+    virtual std::unique_ptr<Engine> Create(const Engine::Host& host) = 0;
+};
+
+#define TAVROLIN_ENGINE_PLUGIN_IID "org.example.tavrolin.EnginePlugin/1"
+Q_DECLARE_INTERFACE(EnginePlugin, TAVROLIN_ENGINE_PLUGIN_IID)

@@ -1,0 +1,21 @@
+// The engine plugin's root object: the program loads tavrolin-engine.so and
+// makes its engine through this.
+#include "browser/engine.h"
+#include "browser/qtengine.h"
+
+#include <QObject>
+
+class QtEnginePlugin : public QObject, public EnginePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TAVROLIN_ENGINE_PLUGIN_IID)
+    Q_INTERFACES(EnginePlugin)
+
+public:
+    std::unique_ptr<Engine> Create(const Engine::Host& host) override
+    {
+        return std::make_unique<QtEngine>(host);
+    }
+};
+
+#include "engineplugin.moc"

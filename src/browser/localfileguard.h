@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWebEngineUrlRequestInterceptor>
+
+// Holds a page opened from disk to the program's rule for the user's other
+// files (AddressRules::LocalPageMayLoad); set on the profile.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+};

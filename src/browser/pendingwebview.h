@@ -1,0 +1,66 @@
+#pragma once
+
+#include "browser/webview.h"
+
+#include <functional>
+#include <QList>
+#include <QPointer>
+
+// The web view of a document window made before the engine is loaded. Its
+// control is a placeholder with a blank page's background; once the engine
+// has come, the real view is put inside it, the calls made so far run on
+// that view in order, and its events are raised as this one's. Until then
+// reads answer as an empty page does, except Busy, which is true once a
+// load waits.
+class PendingWebView : public WebView
+{
+    Q_OBJECT
+
+public:
+    explicit PendingWebView(QObject* parent = nullptr);
+    ~PendingWebView() override;
+
+    // Takes `view`, made with this object as its parent, as the real view.
+    void Attach(WebView* view);
+    WebView* attached() const { return m_view; }
+
+    QWidget* widget() override { return m_host; }
+
+    void Navigate(const QString& address) override;
+    void GoBack() override;
+    void GoForward() override;
+    void GoHome() override;
+    void GoSearch() override;
+    void Refresh() override;
+    void Stop() override;
+
+    QString LocationName() const override;
+    QString LocationURL() const override;
+    bool Busy() const override;
+
+    QString SelText() const override;
+    void SetSelText(const QString& text) override;
+    void SelectAll() override;
+    void SetActivity(Activity activity) override;
+    bool PrepareToClose() override;
+
+    void FindText(const QString& text, bool backward, bool caseSensitive) override;
+    qreal ZoomFactor() const override;
+    void SetZoomFactor(qreal factor) override;
+    bool Print(QPrinter& printer) override;
+    bool CanAskToLeave() const override;
+    void RequestClose() override;
+
+private:
+    // Runs `call` on the real view: now if it is there, otherwise once it is.
+    void Call(std::function<void(WebView&)> call);
+    // A call that starts a load.
+    void Load(std::function<void(WebView&)> call);
+
+    QPointer<QWidget> m_host;
+    QPointer<WebView> m_view;
+    QList<std::function<void(WebView&)>> m_waiting;
+    bool m_loadWaiting = false;
+    Activity m_activity = Activity::Shown;
+    qreal m_zoom = 1.0;
+};

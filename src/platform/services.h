@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+
+class MachineRegistry;
+class MessageBoxes;
+class OpenFileDialog;
+class ProgramLauncher;
+class QObject;
+class SaveFileDialog;
+class SettingsStore;
+class WebView;
+
+// Makes the web view of a new document window, owned by `owner`.
+using WebViewFactory = std::function<WebView*(QObject* owner)>;
+
+// The platform layers the program runs on. The real program passes the real
+// ones; tests pass doubles. Module1 owns none of them.
+struct Services
+{
+    SettingsStore* settings = nullptr;
+    MessageBoxes* messages = nullptr;
+    OpenFileDialog* fileDialog = nullptr;
+    MachineRegistry* registry = nullptr;
+    ProgramLauncher* launcher = nullptr;
+    // Where a page is saved as a PDF file.
+    SaveFileDialog* saveDialog = nullptr;
+    WebViewFactory webViews;
+    // Stand-in for the Windows directory: the per-user data folder under
+    // which the Favorites folder lies.
+    QString windowsDir;
+    // Folder of the executable, which holds the help page.
+    QString applicationDir;
+};

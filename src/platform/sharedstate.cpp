@@ -1,0 +1,12 @@
+#include "platform/sharedstate.h"
+
+#include "platform/settings.h"
+
+SharedState::SharedState(Services services) : m_services(std::move(services)) {}
+
+SharedState::~SharedState() = default;
+
+QString SharedState::HomePage() const
+{
+    return ProductHomePage(m_services.applicationDir);
+}

@@ -1,0 +1,130 @@
+#include "shell/engineloader.h"
+
+#include "browser/pendingwebview.h"
+#include "platform/benchmarkmarks.h"
+#include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
+#include "shell/module1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kFallbackMs = 2000;
+
+} // namespace
+
+EngineLoader::EngineLoader(const QString& path, const Engine::Host& host, QObject* parent)
+    : QObject(parent), m_path(path), m_host(host)
+{
+    m_fallback.setSingleShot(true);
+    m_fallback.setInterval(kFallbackMs);
+    connect(&m_fallback, &QTimer::timeout, this, &EngineLoader::Load);
+}
+
+EngineLoader::~EngineLoader()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+QString EngineLoader::PluginPath(const QString& programDir)
+{
+    return QDir(programDir).filePath(QString::fromLatin1(kFileName));
+}
+
+WebView* EngineLoader::NewWebView(QObject* owner)
+{
+    if (m_engine)
+        return m_engine->NewWebView(owner);
+    auto* view = new PendingWebView(owner);
+    m_waiting.append(view);
+    return view;
+}
+
+void EngineLoader::LoadAfterFirstPaint(Module1& module)
+{
+    m_module = &module;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_fallback.start();
+}
+
+bool EngineLoader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Paint || !watched->isWidgetType() || m_tried || !m_module)
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const bool frame = window == m_module->MainFrame.data();
+    if (!frame && window != m_module->Splash())
+        return false;
+    m_framePainted = m_framePainted || frame;
+    if (!m_queued) {
+        m_queued = true;
+        // Once the whole window has painted.
+        QTimer::singleShot(0, this, &EngineLoader::LoadUnlessFrameIsDue);
+    }
+    return false;
+}
+
+void EngineLoader::LoadUnlessFrameIsDue()
+{
+    m_queued = false;
+    // With no splash wait the frame is shown now: its first paint goes first.
+    const frmSplash* splash = m_module->Splash();
+    const bool frameDue = splash && splash->isVisible() && splash->OpeningTimer->isActive() &&
+                          splash->OpeningTimer->remainingTime() == 0;
+    const MDIForm1* frame = m_module->MainFrame;
+    if (frameDue || (frame && frame->isVisible() && !m_framePainted))
+        return;
+    Load();
+}
+
+bool EngineLoader::Load()
+{
+    if (m_tried)
+        return m_engine != nullptr;
+    m_tried = true;
+    m_fallback.stop();
+    if (m_module)
+        QCoreApplication::instance()->removeEventFilter(this);
+    Bench::Mark("engine_load");
+    if (!QFileInfo::exists(m_path)) {
+        m_error = QStringLiteral("ファイルがありません。");
+    } else {
+        m_plugin.setFileName(m_path);
+        // The engine's libraries cannot be unloaded safely. A symbol the
+        // plugin misses fails the load here rather than a call later.
+        m_plugin.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
+        QObject* root = m_plugin.instance();
+        auto* plugin = qobject_cast<EnginePlugin*>(root);
+        if (!root)
+            m_error = m_plugin.errorString();
+        else if (!plugin)
+            m_error = QStringLiteral("Tavrolin のエンジンではありません。");
+        else
+            m_engine = plugin->Create(m_host);
+    }
+    if (!m_engine) {
+        emit Failed();
+        return false;
+    }
+    Bench::Mark("engine_loaded");
+    const QList<QPointer<PendingWebView>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const QPointer<PendingWebView>& view : waiting)
+        if (view)
+            view->Attach(m_engine->NewWebView(view));
+    emit Loaded();
+    return true;
+}
+
+QString EngineLoader::FailureMessage() const
+{
+    return QStringLiteral(
+               "Web ページを表示するエンジンを読み込めないため、Tavrolin を終了します。\n\n"
+               "%1\n%2\n\nTavrolin をインストールし直してください。")
+        .arg(QDir::toNativeSeparators(m_path), m_error);
+}

@@ -16,7 +16,7 @@ AddressEdit::AddressEdit(QWidget* parent) : QLineEdit(parent)
     setAccessibleName(tr("アドレス"));
 }
 
-void AddressEdit::pasteFrom(QClipboard::Mode mode)
+void AddressEdit::PasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
@@ -33,7 +33,7 @@ void AddressEdit::pasteFrom(QClipboard::Mode mode)
 void AddressEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        pasteFrom(QClipboard::Clipboard);
+        PasteFrom(QClipboard::Clipboard);
         event->accept();
         return;
     }
@@ -45,7 +45,7 @@ void AddressEdit::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
         !isReadOnly()) {
         deselect();
-        pasteFrom(QClipboard::Selection);
+        PasteFrom(QClipboard::Selection);
         event->accept();
         return;
     }
@@ -63,7 +63,7 @@ void AddressEdit::contextMenuEvent(QContextMenuEvent* event)
             continue;
         action->setObjectName(QStringLiteral("edit-paste"));
         disconnect(action, &QAction::triggered, nullptr, nullptr);
-        connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
     }
     menu->popup(event->globalPos());
 }

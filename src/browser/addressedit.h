@@ -19,7 +19,7 @@ public:
 
     // Pastes from the clipboard or the selection, as Ctrl+V and a middle
     // click do here.
-    void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
+    void PasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
 
 signals:
     // A paste was refused: with it the text would be longer than an address

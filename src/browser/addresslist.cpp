@@ -30,14 +30,14 @@ QStringList MoveToTop(QStringList entries, const QString& address)
 
 Index::Index(QAbstractItemModel* model) : QObject(model), m_model(model)
 {
-    connect(model, &QAbstractItemModel::rowsInserted, this, &Index::inserted);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &Index::removed);
-    connect(model, &QAbstractItemModel::dataChanged, this, &Index::changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &Index::onRowsInserted);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &Index::onRowsRemoved);
+    connect(model, &QAbstractItemModel::dataChanged, this, &Index::onDataChanged);
     // Anything that reorders rows is rare: the hashes are made again.
-    connect(model, &QAbstractItemModel::rowsMoved, this, &Index::rebuild);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &Index::rebuild);
-    connect(model, &QAbstractItemModel::modelReset, this, &Index::rebuild);
-    rebuild();
+    connect(model, &QAbstractItemModel::rowsMoved, this, &Index::Rebuild);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &Index::Rebuild);
+    connect(model, &QAbstractItemModel::modelReset, this, &Index::Rebuild);
+    Rebuild();
 }
 
 int Index::FindExact(const QString& address) const
@@ -58,7 +58,7 @@ QString Index::textAt(int row) const
     return m_model->data(m_model->index(row, 0)).toString();
 }
 
-void Index::rebuild()
+void Index::Rebuild()
 {
     const int rows = m_model->rowCount();
     m_hashes.resize(rows);
@@ -66,7 +66,7 @@ void Index::rebuild()
         m_hashes[row] = qHash(textAt(row));
 }
 
-void Index::inserted(const QModelIndex& parent, int first, int last)
+void Index::onRowsInserted(const QModelIndex& parent, int first, int last)
 {
     if (parent.isValid())
         return;
@@ -75,13 +75,13 @@ void Index::inserted(const QModelIndex& parent, int first, int last)
         m_hashes[row] = qHash(textAt(row));
 }
 
-void Index::removed(const QModelIndex& parent, int first, int last)
+void Index::onRowsRemoved(const QModelIndex& parent, int first, int last)
 {
     if (!parent.isValid())
         m_hashes.remove(first, last - first + 1);
 }
 
-void Index::changed(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void Index::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
     if (topLeft.parent().isValid() || topLeft.column() > 0)
         return;

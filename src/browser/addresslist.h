@@ -39,10 +39,10 @@ public:
 
 private:
     QString textAt(int row) const;
-    void rebuild();
-    void inserted(const QModelIndex& parent, int first, int last);
-    void removed(const QModelIndex& parent, int first, int last);
-    void changed(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void Rebuild();
+    void onRowsInserted(const QModelIndex& parent, int first, int last);
+    void onRowsRemoved(const QModelIndex& parent, int first, int last);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
     QAbstractItemModel* m_model;
     QList<size_t> m_hashes;

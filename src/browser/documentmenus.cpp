@@ -222,7 +222,7 @@ void DocumentMenus::Edit_Paste_Click()
 {
     if (AddressBoxHasFocus()) {
         if (auto* edit = qobject_cast<AddressEdit*>(m_form.cboAddress->lineEdit()))
-            edit->pasteFrom(QClipboard::Clipboard);
+            edit->PasteFrom(QClipboard::Clipboard);
         else
             m_form.cboAddress->lineEdit()->paste();
         return;

@@ -244,5 +244,5 @@ void DownloadManager::Ended(QWebEngineDownloadRequest* download)
         break;
     }
     }
-    emit downloadEnded(download, state);
+    emit DownloadEnded(download, state);
 }

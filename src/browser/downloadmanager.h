@@ -37,7 +37,7 @@ public:
 
 signals:
     // A download has ended: completed, cancelled or interrupted.
-    void downloadEnded(QWebEngineDownloadRequest* download, int state);
+    void DownloadEnded(QWebEngineDownloadRequest* download, int state);
 
 private:
     struct Running

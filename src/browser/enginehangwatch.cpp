@@ -16,7 +16,7 @@ EngineHangWatch::EngineHangWatch(EnginePage& page, EngineProfile& engine)
 {
     m_late.setSingleShot(true);
     m_late.setInterval(kAskAfterMs);
-    connect(&m_late, &QTimer::timeout, this, &EngineHangWatch::onLate);
+    connect(&m_late, &QTimer::timeout, this, &EngineHangWatch::AnswerLate);
     connect(&page, &QWebEnginePage::loadFinished, this, &EngineHangWatch::Reset);
     connect(&page, &QWebEnginePage::renderProcessTerminated, this, &EngineHangWatch::Reset);
 }
@@ -33,7 +33,7 @@ void EngineHangWatch::Ping()
     m_page.runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                          [self, ping](const QVariant&) {
                              if (self)
-                                 self->onAnswer(ping);
+                                 self->AnswerCame(ping);
                          });
 }
 
@@ -45,12 +45,12 @@ void EngineHangWatch::Check()
         m_late.start();
 }
 
-void EngineHangWatch::onAnswer(quint64 ping)
+void EngineHangWatch::AnswerCame(quint64 ping)
 {
     if (ping != m_ping)
         return;
     Reset();
-    emit answered();
+    emit Answered();
 }
 
 void EngineHangWatch::Reset()
@@ -69,7 +69,7 @@ void EngineHangWatch::Withdraw()
         m_engine.prompts().WithdrawStopPage(m_askedIn);
 }
 
-void EngineHangWatch::onLate()
+void EngineHangWatch::AnswerLate()
 {
     // A dialog the page opened meanwhile waits for the user, not the page.
     if (m_ping == 0 || m_asking || m_page.scriptDialogOpen())

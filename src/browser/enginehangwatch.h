@@ -43,11 +43,13 @@ public:
 
 signals:
     // The page answered the check under way.
-    void answered();
+    void Answered();
 
 private:
-    void onAnswer(quint64 ping);
-    void onLate();
+    // The page answered check `ping`.
+    void AnswerCame(quint64 ping);
+    // The check under way went unanswered for kAskAfterMs: asks the user.
+    void AnswerLate();
     // The page has loaded or lost its renderer: any check is over.
     void Reset();
     void Withdraw();

@@ -75,7 +75,7 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     connect(&m_fallback, &QTimer::timeout, this, &EngineWebView::CreateView);
     m_closeWait.setSingleShot(true);
     m_closeWait.setInterval(kCloseWaitMs);
-    connect(&m_closeWait, &QTimer::timeout, this, &EngineWebView::onCloseWaitOver);
+    connect(&m_closeWait, &QTimer::timeout, this, &EngineWebView::CloseWaitOver);
     // The owner places the control and may show its window before the
     // event loop runs; only then is it known whether a paint is coming.
     QTimer::singleShot(0, this, &EngineWebView::CreateWhenPainted);
@@ -370,7 +370,7 @@ void EngineWebView::ConnectPage()
         if (!leave)
             emit LeaveRefused();
     });
-    connect(&m_page->hangWatch(), &EngineHangWatch::answered, this, &EngineWebView::onPageAnswered);
+    connect(&m_page->hangWatch(), &EngineHangWatch::Answered, this, &EngineWebView::PageAnswered);
     connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebView::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebView::onLoadProgress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebView::onLoadFinished);
@@ -535,12 +535,12 @@ bool EngineWebView::PrepareToClose()
         return true;
     m_page->EndScriptDialogs();
     // Queued: the engine's call that shows the dialog returns first.
-    connect(m_page, &EnginePage::scriptDialogsEnded, this, &EngineWebView::onDialogsEnded,
+    connect(m_page, &EnginePage::scriptDialogsEnded, this, &EngineWebView::DialogsEnded,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     return false;
 }
 
-void EngineWebView::onDialogsEnded()
+void EngineWebView::DialogsEnded()
 {
     CloseOnceAnswered(&WebView::CloseReady);
 }
@@ -559,7 +559,7 @@ void EngineWebView::CloseOnceAnswered(void (WebView::*letGo)())
     m_closeWait.start();
 }
 
-void EngineWebView::onPageAnswered()
+void EngineWebView::PageAnswered()
 {
     if (!m_letGo)
         return;
@@ -567,7 +567,7 @@ void EngineWebView::onPageAnswered()
     LetWindowGo();
 }
 
-void EngineWebView::onCloseWaitOver()
+void EngineWebView::CloseWaitOver()
 {
     // No answer in time: the page hangs, and with it every window of its
     // site, as they share its renderer. Ending the renderer frees them.

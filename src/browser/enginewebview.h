@@ -101,12 +101,12 @@ private:
     void RaiseCommandStates();
     void ApplyActivity();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
-    void onDialogsEnded();
+    void DialogsEnded();
     // The page lets its window go: `letGo` is raised once the page answers
     // a check, or when the close wait is over and its renderer is ended.
     void CloseOnceAnswered(void (WebView::*letGo)());
-    void onPageAnswered();
-    void onCloseWaitOver();
+    void PageAnswered();
+    void CloseWaitOver();
     void LetWindowGo();
 
     EngineProfile& m_profile;

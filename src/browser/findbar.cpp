@@ -54,11 +54,11 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_result);
     layout->addWidget(m_close);
 
-    connect(m_text, &QLineEdit::textEdited, this, [this] { requestFind(false); });
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { requestFind(false); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { requestFind(true); });
-    connect(m_next, &QToolButton::clicked, this, [this] { requestFind(false); });
-    connect(m_case, &QCheckBox::toggled, this, [this] { requestFind(false); });
+    connect(m_text, &QLineEdit::textEdited, this, [this] { RequestFind(false); });
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { RequestFind(false); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { RequestFind(true); });
+    connect(m_next, &QToolButton::clicked, this, [this] { RequestFind(false); });
+    connect(m_case, &QCheckBox::toggled, this, [this] { RequestFind(false); });
     connect(m_close, &QToolButton::clicked, this, &FindBar::Close);
     m_text->installEventFilter(this);
     // Esc anywhere in the bar; the page keeps its own Esc.
@@ -107,7 +107,7 @@ void FindBar::ShowResult(int active, int count)
     m_result->setAccessibleName(m_result->text());
 }
 
-void FindBar::requestFind(bool backward)
+void FindBar::RequestFind(bool backward)
 {
     if (m_text->text().isEmpty())
         ShowResult(0, 0);
@@ -126,7 +126,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & Qt::ShiftModifier)) {
-            requestFind(true);
+            RequestFind(true);
             return true;
         }
     }

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void requestFind(bool backward);
+    void RequestFind(bool backward);
     void Close();
 
     QLineEdit* m_text = nullptr;

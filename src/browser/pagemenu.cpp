@@ -34,17 +34,17 @@ bool CanGoForward(const Context& c)
 
 bool OnPage(const Context& c)
 {
-    return c.onPage();
+    return c.isOnPage();
 }
 
 bool OnLink(const Context& c)
 {
-    return c.onLink();
+    return c.isOnLink();
 }
 
 bool OnImage(const Context& c)
 {
-    return c.onImage();
+    return c.isOnImage();
 }
 
 bool InField(const Context& c)
@@ -161,7 +161,7 @@ const Entry kPageMenuEntries[] = {
      [](const Context& c) {
          Trigger(c, QWebEnginePage::Paste);
      }},
-    {"EditSelectAll", "すべて選択(&A)", [](const Context& c) { return c.editable || c.onPage(); },
+    {"EditSelectAll", "すべて選択(&A)", [](const Context& c) { return c.editable || c.isOnPage(); },
      nullptr,
      [](const Context& c) {
          Trigger(c, QWebEnginePage::SelectAll);

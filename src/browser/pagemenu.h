@@ -36,10 +36,10 @@ struct Context
     QString selectedText;
 
     QWebEnginePage* page() const;
-    bool onLink() const { return linkUrl.isValid(); }
-    bool onImage() const { return mediaType == QWebEngineContextMenuRequest::MediaTypeImage; }
+    bool isOnLink() const { return linkUrl.isValid(); }
+    bool isOnImage() const { return mediaType == QWebEngineContextMenuRequest::MediaTypeImage; }
     // Neither a link, an image nor a field: the page itself.
-    bool onPage() const { return !onLink() && !onImage() && !editable; }
+    bool isOnPage() const { return !isOnLink() && !isOnImage() && !editable; }
 };
 
 struct Entry

@@ -19,7 +19,7 @@ QCheckBox* StopBox(bool* stop)
 }
 } // namespace
 
-int QtPagePrompts::runForPage(QDialog* dialog)
+int QtPagePrompts::RunForPage(QDialog* dialog)
 {
     QPointer<QDialog> open(dialog);
     m_open.append(open);
@@ -52,7 +52,7 @@ void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& t
     box->setTextFormat(Qt::PlainText);
     box->setCheckBox(StopBox(stop));
     const QPointer<QMessageBox> alive(box);
-    runForPage(box);
+    RunForPage(box);
     if (alive && stop)
         *stop = box->checkBox()->isChecked();
     if (!alive)
@@ -69,7 +69,7 @@ bool QtPagePrompts::Confirm(QWidget* parent, const QString& site, const QString&
     box->setDefaultButton(QMessageBox::Ok);
     box->setCheckBox(StopBox(stop));
     const QPointer<QMessageBox> alive(box);
-    runForPage(box);
+    RunForPage(box);
     if (!alive) {
         (void)owned.release();
         return false;
@@ -102,7 +102,7 @@ bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& 
             stopBox->setParent(dialog);
     }
     const QPointer<QInputDialog> alive(dialog);
-    const int result = runForPage(dialog);
+    const int result = RunForPage(dialog);
     if (!alive) {
         (void)owned.release();
         return false;
@@ -155,7 +155,7 @@ bool QtPagePrompts::SignIn(QWidget* parent, const QString& site, const QString& 
     auto* dialog = new AuthDialog(site, realm, proxy, parent);
     std::unique_ptr<AuthDialog> owned(dialog);
     const QPointer<AuthDialog> alive(dialog);
-    const int result = runForPage(dialog);
+    const int result = RunForPage(dialog);
     if (!alive) {
         (void)owned.release();
         return false;

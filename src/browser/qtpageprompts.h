@@ -27,7 +27,7 @@ public:
 private:
     // Shows `dialog` (which it then owns) for its window and waits for the
     // answer; gives the dialog's result, or Rejected when it was cancelled.
-    int runForPage(QDialog* dialog);
+    int RunForPage(QDialog* dialog);
 
     QList<QPointer<QDialog>> m_open;
     QList<QPointer<QDialog>> m_stopQuestions;

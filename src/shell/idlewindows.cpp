@@ -20,12 +20,12 @@ IdleWindows::IdleWindows(QMdiArea& area)
     // after them.
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
-    connect(&m_soon, &QTimer::timeout, this, &IdleWindows::update);
+    connect(&m_soon, &QTimer::timeout, this, &IdleWindows::Update);
     m_coverWait.setSingleShot(true);
     m_coverWait.setInterval(kCoverWaitMs);
     connect(&m_coverWait, &QTimer::timeout, this, [this] {
         m_coverNow = true;
-        update();
+        Update();
         m_coverNow = false;
     });
     m_viewport->installEventFilter(this);
@@ -85,7 +85,7 @@ bool IdleWindows::PageLoading() const
     return false;
 }
 
-void IdleWindows::update()
+void IdleWindows::Update()
 {
     // Hiding a page takes the thread that pages load on for a while, and a
     // window is mostly covered by one just opened, whose page is loading:

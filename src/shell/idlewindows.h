@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void update();
+    void Update();
     bool PageLoading() const;
 
     QMdiArea& m_area;

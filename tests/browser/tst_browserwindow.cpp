@@ -20,7 +20,7 @@ namespace {
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
 }
 // Ideographic spaces, then what poses as another site's address.
@@ -46,28 +46,28 @@ private slots:
                    "<body><h1>ローカルのページ</h1></body></html>");
         file.close();
 
-        m_server.route("/page", [](const HttpServer::Request& r) {
+        m_server.Route("/page", [](const HttpServer::Request& r) {
             return Page("Loopback Page", "<p>" + r.query + "</p>");
         });
-        m_server.route("/slow", [](const HttpServer::Request&) {
+        m_server.Route("/slow", [](const HttpServer::Request&) {
             HttpServer::Response r = Page("Slow Page", QByteArray(2000, 'x'));
             r.holdAfter = 120;
             return r;
         });
-        m_server.route("/links", [](const HttpServer::Request&) {
+        m_server.Route("/links", [](const HttpServer::Request&) {
             return Page("Links", "<a id='blank' target='_blank' href='/page?from=blank'"
                                  " style='display:block;height:40px'>new window</a>"
                                  "<button id='open' style='height:40px'"
                                  " onclick=\"window.open('/page?from=script')\">open</button>");
         });
-        m_server.route("/long", [](const HttpServer::Request&) {
+        m_server.Route("/long", [](const HttpServer::Request&) {
             HttpServer::Response r;
             r.status = 302;
             r.headers.append({"Location", LongPath()});
             return r;
         });
-        m_server.route(LongPath(), [](const HttpServer::Request&) { return Page("Long"); });
-        QVERIFY(m_server.start());
+        m_server.Route(LongPath(), [](const HttpServer::Request&) { return Page("Long"); });
+        QVERIFY(m_server.Start());
     }
 
     void init()
@@ -81,7 +81,7 @@ private slots:
 
     void cleanup()
     {
-        m_server.releaseHeld();
+        m_server.ReleaseHeld();
         m_fixture.reset();
     }
 
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!idleWhileTurning);
         QCOMPARE(w->cboAddress->count(), 1);
 
-        m_server.releaseHeld();
+        m_server.ReleaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Slow Page"), kEngineTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(!w->timTimer->isActive(), kEngineTimeout);
         QVERIFY(!w->brwWebBrowser->Busy());

@@ -140,7 +140,7 @@ private slots:
 
     void stopSetsTheCaptionToTheTitle()
     {
-        View()->completeNavigation("http://page.test/", "Before");
+        View()->CompleteNavigation("http://page.test/", "Before");
         View()->setBusy(true);
         View()->setTitle("While loading");
         Commands()->Item("EDIT_READSTOP")->trigger();

@@ -73,8 +73,8 @@ private slots:
 
 private:
     // The state the download ended in, -1 when it did not end.
-    int waitForEnd();
-    QStringList filesIn(const QString& dir) const;
+    int WaitForEnd();
+    QStringList FilesIn(const QString& dir) const;
 
     HttpServer m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -90,29 +90,29 @@ private:
 void tst_EngineDownloads::initTestCase()
 {
     qRegisterMetaType<QWebEngineDownloadRequest*>();
-    QVERIFY(m_server.start());
-    m_server.route("/page", [](const HttpServer::Request&) {
-        return HttpServer::Response::html("<title>Page</title><p>page</p>");
+    QVERIFY(m_server.Start());
+    m_server.Route("/page", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html("<title>Page</title><p>page</p>");
     });
-    m_server.route("/file", [](const HttpServer::Request&) {
+    m_server.Route("/file", [](const HttpServer::Request&) {
         return Attachment("report.bin", Payload(64 * 1024));
     });
-    m_server.route("/slow", [](const HttpServer::Request&) {
+    m_server.Route("/slow", [](const HttpServer::Request&) {
         auto r = Attachment("large.bin", Payload(4 * 1024 * 1024));
         r.chunkSize = 16 * 1024;
         r.chunkDelayMs = 20;
         return r;
     });
     // The name comes from the query: /named?<Content-Disposition value>.
-    m_server.route("/named", [](const HttpServer::Request& request) {
+    m_server.Route("/named", [](const HttpServer::Request& request) {
         auto r = Attachment("", "payload");
         r.headers.last().second = QByteArray::fromPercentEncoding(request.query);
         return r;
     });
-    m_server.route("/big", [](const HttpServer::Request&) {
+    m_server.Route("/big", [](const HttpServer::Request&) {
         return Attachment("big.bin", Payload(8 * 1024 * 1024));
     });
-    m_server.route("/broken", [](const HttpServer::Request&) {
+    m_server.Route("/broken", [](const HttpServer::Request&) {
         auto r = Attachment("broken.bin", Payload(256 * 1024));
         r.dropConnection = true;
         r.dropAfter = 64 * 1024;
@@ -132,7 +132,7 @@ void tst_EngineDownloads::init()
         m_dialog, m_messages, [this](const QString& text) { m_status.append(text); });
     m_engine->setDownloadManager(m_downloads.get());
     m_page = std::make_unique<EnginePage>(*m_engine);
-    m_ended = std::make_unique<QSignalSpy>(m_downloads.get(), &DownloadManager::downloadEnded);
+    m_ended = std::make_unique<QSignalSpy>(m_downloads.get(), &DownloadManager::DownloadEnded);
 }
 
 void tst_EngineDownloads::cleanup()
@@ -143,14 +143,14 @@ void tst_EngineDownloads::cleanup()
     QTRY_VERIFY(!ProgressWindow());
 }
 
-int tst_EngineDownloads::waitForEnd()
+int tst_EngineDownloads::WaitForEnd()
 {
     if (m_ended->isEmpty() && !m_ended->wait(30000))
         return -1;
     return m_ended->first().value(1).toInt();
 }
 
-QStringList tst_EngineDownloads::filesIn(const QString& dir) const
+QStringList tst_EngineDownloads::FilesIn(const QString& dir) const
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -160,15 +160,15 @@ void tst_EngineDownloads::savedWhereChosen()
     const QString target = m_folder->filePath(QStringLiteral("saved.bin"));
     m_dialog.answer = target;
     m_page->load(m_server.url(QStringLiteral("/file")));
-    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
 
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QCOMPARE(m_dialog.offered, QStringList{QDir(downloads).filePath(QStringLiteral("report.bin"))});
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), Payload(64 * 1024));
-    QCOMPARE(filesIn(m_folder->path()), QStringList{QStringLiteral("saved.bin")});
-    QVERIFY(filesIn(downloads).isEmpty());
+    QCOMPARE(FilesIn(m_folder->path()), QStringList{QStringLiteral("saved.bin")});
+    QVERIFY(FilesIn(downloads).isEmpty());
 
     QVERIFY(!m_status.isEmpty());
     QVERIFY2(m_status.first().startsWith(QStringLiteral("ダウンロード中: saved.bin")),
@@ -204,14 +204,14 @@ void tst_EngineDownloads::hostileNames()
     QFETCH(QByteArray, disposition);
     QFETCH(QString, name);
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QCOMPARE(filesIn(downloads), QStringList());
+    QCOMPARE(FilesIn(downloads), QStringList());
     m_dialog.acceptWithin = downloads;
     QUrl url = m_server.url(QStringLiteral("/named"));
     url.setQuery(QString::fromLatin1(disposition.toPercentEncoding()));
     m_page->load(url);
-    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
     QCOMPARE(m_dialog.offered, QStringList{QDir(downloads).filePath(name)});
-    QCOMPARE(filesIn(downloads), QStringList{name});
+    QCOMPARE(FilesIn(downloads), QStringList{name});
     QFile saved(QDir(downloads).filePath(name));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("payload"));
@@ -248,8 +248,8 @@ void tst_EngineDownloads::cancelInDialog()
     QVERIFY(m_ended->isEmpty());
     QVERIFY(!ProgressWindow());
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QVERIFY(filesIn(downloads).isEmpty());
-    QVERIFY(filesIn(m_folder->path()).isEmpty());
+    QVERIFY(FilesIn(downloads).isEmpty());
+    QVERIFY(FilesIn(m_folder->path()).isEmpty());
 }
 
 void tst_EngineDownloads::cancelMidway()
@@ -262,10 +262,10 @@ void tst_EngineDownloads::cancelMidway()
     // The title with the file's name is not cut.
     QVERIFY(window->width() > window->fontMetrics().horizontalAdvance(window->windowTitle()));
     // Wait until part of the file is on disk, then press Cancel.
-    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(m_folder->path()).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FilesIn(m_folder->path()).isEmpty(), 30000);
     QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
-    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadCancelled));
-    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCancelled));
+    QTRY_COMPARE(FilesIn(m_folder->path()), QStringList());
     QCOMPARE(m_status.last(), QStringLiteral("ダウンロードを中止しました: large.bin"));
     QVERIFY(m_messages.messages.isEmpty());
 }
@@ -275,13 +275,13 @@ void tst_EngineDownloads::failureReported()
     const QString target = m_folder->filePath(QStringLiteral("broken.bin"));
     m_dialog.answer = target;
     m_page->load(m_server.url(QStringLiteral("/broken")));
-    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadInterrupted));
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadInterrupted));
     // The engine retries a broken download by itself; the user is asked once.
     QCOMPARE(m_dialog.offered.size(), 1);
     const auto& seen = m_server.requests();
     QVERIFY(std::count_if(seen.begin(), seen.end(),
                           [](const HttpServer::Request& r) { return r.path == "/broken"; }) > 1);
-    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
+    QTRY_COMPARE(FilesIn(m_folder->path()), QStringList());
     QCOMPARE(m_messages.messages.size(), 1);
     QVERIFY2(m_messages.messages.first().text.startsWith(QStringLiteral(
                  "ダウンロードに失敗しました: broken.bin (データが途中で途切れました)")),
@@ -305,8 +305,8 @@ void tst_EngineDownloads::fullDiskLeavesNoPartialFile()
     auto unmount = qScopeGuard([&disk] { QProcess::execute(QStringLiteral("umount"), {disk}); });
     m_dialog.answer = QDir(disk).filePath(QStringLiteral("large.bin"));
     m_page->load(m_server.url(QStringLiteral("/big")));
-    QCOMPARE(waitForEnd(), int(QWebEngineDownloadRequest::DownloadInterrupted));
-    QTRY_COMPARE(filesIn(disk), QStringList());
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadInterrupted));
+    QTRY_COMPARE(FilesIn(disk), QStringList());
     QCOMPARE(m_messages.messages.size(), 1);
     QVERIFY2(
         m_messages.messages.first().text.contains(QStringLiteral("ディスクの空きが足りません")),
@@ -351,9 +351,9 @@ void tst_EngineDownloads::runningAtShutdownLeavesNothing()
 {
     m_dialog.answer = m_folder->filePath(QStringLiteral("large.bin"));
     m_page->load(m_server.url(QStringLiteral("/slow")));
-    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(m_folder->path()).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FilesIn(m_folder->path()).isEmpty(), 30000);
     m_downloads.reset();
-    QTRY_COMPARE(filesIn(m_folder->path()), QStringList());
+    QTRY_COMPARE(FilesIn(m_folder->path()), QStringList());
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloads)

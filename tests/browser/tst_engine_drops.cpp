@@ -69,10 +69,10 @@ private:
 
 void tst_EngineDrops::initTestCase()
 {
-    m_server.route("/page", [](const HttpServer::Request& r) {
-        return HttpServer::Response::html("<title>Page " + r.query + "</title>text");
+    m_server.Route("/page", [](const HttpServer::Request& r) {
+        return HttpServer::Response::Html("<title>Page " + r.query + "</title>text");
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
     QFile file(m_pages.filePath(QStringLiteral("dropped file.htm")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<title>Dropped file</title>from the disk");

@@ -78,11 +78,11 @@ private:
 
 void tst_EngineFirstPaint::initTestCase()
 {
-    m_server.route("/page", [](const HttpServer::Request& r) {
-        return HttpServer::Response::html("<html><head><title>Page " + r.query +
+    m_server.Route("/page", [](const HttpServer::Request& r) {
+        return HttpServer::Response::Html("<html><head><title>Page " + r.query +
                                           "</title></head><body>words</body></html>");
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
 }
 
 QString tst_EngineFirstPaint::NewRoot()

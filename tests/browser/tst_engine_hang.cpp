@@ -23,7 +23,7 @@
 namespace {
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
 }
 
@@ -57,9 +57,9 @@ private slots:
 
 private:
     // Opens the window that will hang and one of the same site.
-    void openSite();
+    void OpenSite();
     // A key press in the page, as the user types.
-    void typeInto(frmBrowser* form);
+    void TypeInto(frmBrowser* form);
 
     HttpServer m_server;
     ScriptedPrompts m_prompts;
@@ -71,13 +71,13 @@ private:
 
 void tst_EngineHang::initTestCase()
 {
-    m_server.route("/page", [](const HttpServer::Request& r) { return Page("Page " + r.query); });
-    m_server.route("/held", [](const HttpServer::Request&) {
+    m_server.Route("/page", [](const HttpServer::Request& r) { return Page("Page " + r.query); });
+    m_server.Route("/held", [](const HttpServer::Request&) {
         auto r = Page("Held", QByteArray(4000, 'x'));
         r.holdAfter = 100;
         return r;
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/hang"));
     m_engine->setPrompts(&m_prompts);
 }
@@ -94,12 +94,12 @@ void tst_EngineHang::init()
 
 void tst_EngineHang::cleanup()
 {
-    m_server.releaseHeld();
+    m_server.ReleaseHeld();
     m_fixture.reset();
     m_engine->setPrompts(&m_prompts);
 }
 
-void tst_EngineHang::openSite()
+void tst_EngineHang::OpenSite()
 {
     const QString site = m_server.url(QStringLiteral("/page")).toString();
     m_sibling = m_fixture->Open(site + "?sibling");
@@ -111,7 +111,7 @@ void tst_EngineHang::openSite()
     QCOMPARE(PageOf(m_sibling)->renderProcessPid(), PageOf(m_hung)->renderProcessPid());
 }
 
-void tst_EngineHang::typeInto(frmBrowser* form)
+void tst_EngineHang::TypeInto(frmBrowser* form)
 {
     QWebEngineView* view = QWebEngineView::forPage(PageOf(form));
     QVERIFY(view);
@@ -123,9 +123,9 @@ void tst_EngineHang::typeInto(frmBrowser* form)
 // is asked.
 void tst_EngineHang::answeringPageIsNotAsked()
 {
-    openSite();
+    OpenSite();
     EngineHangWatch& watch = PageOf(m_hung)->hangWatch();
-    typeInto(m_hung);
+    TypeInto(m_hung);
     QVERIFY(watch.Waiting());
     QTRY_VERIFY_WITH_TIMEOUT(!watch.Waiting(), kEngineTimeout);
     QCOMPARE(m_prompts.count(QStringLiteral("stoppage")), 0);
@@ -135,13 +135,13 @@ void tst_EngineHang::answeringPageIsNotAsked()
 // crash page in both windows of the site, which load again on F5.
 void tst_EngineHang::hungPageStoppedFromTheKeyboard()
 {
-    openSite();
+    OpenSite();
     EnginePage* page = PageOf(m_hung);
     page->runJavaScript(kBusyLoop);
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("looping"), kEngineTimeout);
 
     m_prompts.stopPageAnswer = false;
-    typeInto(m_hung);
+    TypeInto(m_hung);
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("stoppage")), 1, kEngineTimeout);
     QCOMPARE(m_prompts.questions.constLast().site,
              QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
@@ -149,7 +149,7 @@ void tst_EngineHang::hungPageStoppedFromTheKeyboard()
     QVERIFY(page->crashedUrl().isEmpty());
 
     m_prompts.stopPageAnswer = true;
-    typeInto(m_hung);
+    TypeInto(m_hung);
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("stoppage")), 2, kEngineTimeout);
     for (frmBrowser* form : {m_hung.data(), m_sibling.data()})
         QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), CrashPageTitle(), kEngineTimeout);
@@ -167,7 +167,7 @@ void tst_EngineHang::hungPageStoppedFromTheKeyboard()
 void tst_EngineHang::realQuestionStopsOnEnter()
 {
     m_engine->setPrompts(nullptr);
-    openSite();
+    OpenSite();
     EnginePage* page = PageOf(m_hung);
     page->runJavaScript(kBusyLoop);
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("looping"), kEngineTimeout);
@@ -192,7 +192,7 @@ void tst_EngineHang::pageThatAnswersAgainIsNotStopped()
     // The engine warns on its console of the synchronous request.
     QLoggingCategory::setFilterRules(QStringLiteral("js.warning=false"));
     auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
-    openSite();
+    OpenSite();
     EnginePage* page = PageOf(m_hung);
     // A synchronous request blocks the page's script until the server
     // answers it.
@@ -201,9 +201,9 @@ void tst_EngineHang::pageThatAnswersAgainIsNotStopped()
         " r.open('GET', '/held', false); r.send(); document.title = 'answered'; }, 0)"));
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("waiting"), kEngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kEngineTimeout);
-    typeInto(m_hung);
+    TypeInto(m_hung);
     QTRY_VERIFY_WITH_TIMEOUT(StopQuestion(), kEngineTimeout);
-    m_server.releaseHeld();
+    m_server.ReleaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("answered"), kEngineTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!StopQuestion(), kEngineTimeout);
     QVERIFY(!page->hangWatch().Waiting());

@@ -23,7 +23,7 @@ using State = QWebEnginePage::LifecycleState;
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
 }
 
@@ -45,8 +45,8 @@ private slots:
     void soundAndFullScreenRunOn();
 
 private:
-    frmBrowser* openAndWait(const QString& path, const QString& title);
-    void activate(frmBrowser* form);
+    frmBrowser* OpenAndWait(const QString& path, const QString& title);
+    void Activate(frmBrowser* form);
 
     HttpServer m_server;
     ScriptedPrompts m_prompts;
@@ -56,21 +56,21 @@ private:
 
 void tst_EngineIdle::initTestCase()
 {
-    m_server.route("/form", [](const HttpServer::Request&) {
+    m_server.Route("/form", [](const HttpServer::Request&) {
         return Page("Form", QByteArray("<input id='f' style='width:300px'>") + kCounters);
     });
-    m_server.route("/page",
+    m_server.Route("/page",
                    [](const HttpServer::Request& r) { return Page("Page " + r.query, kCounters); });
-    m_server.route("/sound", [](const HttpServer::Request&) {
+    m_server.Route("/sound", [](const HttpServer::Request&) {
         return Page("Sound", "<button id='b' style='width:200px;height:60px' onclick=\""
                              "const c = new AudioContext(); const o = c.createOscillator();"
                              " o.connect(c.destination); o.start();\">play</button>");
     });
-    m_server.route("/video", [](const HttpServer::Request&) {
+    m_server.Route("/video", [](const HttpServer::Request&) {
         return Page("Video", "<div id='v' style='width:200px;height:60px;background:#888'"
                              " onclick='this.requestFullscreen()'>play</div>");
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/idle"));
     m_engine->setPrompts(&m_prompts);
 }
@@ -88,7 +88,7 @@ void tst_EngineIdle::cleanup()
     m_fixture.reset();
 }
 
-frmBrowser* tst_EngineIdle::openAndWait(const QString& path, const QString& title)
+frmBrowser* tst_EngineIdle::OpenAndWait(const QString& path, const QString& title)
 {
     frmBrowser* form = m_fixture->Open(m_server.url(path).toString());
     [&] {
@@ -97,7 +97,7 @@ frmBrowser* tst_EngineIdle::openAndWait(const QString& path, const QString& titl
     return form;
 }
 
-void tst_EngineIdle::activate(frmBrowser* form)
+void tst_EngineIdle::Activate(frmBrowser* form)
 {
     m_fixture->frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
@@ -107,11 +107,11 @@ void tst_EngineIdle::activate(frmBrowser* form)
 
 void tst_EngineIdle::minimisedFrameFreezesEveryPage()
 {
-    frmBrowser* form = openAndWait(QStringLiteral("/form"), QStringLiteral("Form"));
-    frmBrowser* other = openAndWait(QStringLiteral("/page?other"), QStringLiteral("Page other"));
+    frmBrowser* form = OpenAndWait(QStringLiteral("/form"), QStringLiteral("Form"));
+    frmBrowser* other = OpenAndWait(QStringLiteral("/page?other"), QStringLiteral("Page other"));
     EnginePage* page = PageOf(form);
     QWebEngineView* view = QWebEngineView::forPage(page);
-    activate(form);
+    Activate(form);
     QTRY_VERIFY(view->focusProxy());
     view->setFocus();
     const QString focused = QStringLiteral("document.activeElement.id == 'f'");
@@ -152,17 +152,17 @@ void tst_EngineIdle::minimisedFrameFreezesEveryPage()
 // others have been told too.
 void tst_EngineIdle::soundAndFullScreenRunOn()
 {
-    frmBrowser* sound = openAndWait(QStringLiteral("/sound"), QStringLiteral("Sound"));
-    activate(sound);
+    frmBrowser* sound = OpenAndWait(QStringLiteral("/sound"), QStringLiteral("Sound"));
+    Activate(sound);
     ClickElement(QWebEngineView::forPage(PageOf(sound)), QStringLiteral("#b"));
     if (!QTest::qWaitFor([&] { return PageOf(sound)->recentlyAudible(); }, kEngineTimeout))
         QSKIP("the engine hears no sound on this machine");
-    frmBrowser* video = openAndWait(QStringLiteral("/video"), QStringLiteral("Video"));
-    activate(video);
+    frmBrowser* video = OpenAndWait(QStringLiteral("/video"), QStringLiteral("Video"));
+    Activate(video);
     auto* web = static_cast<EngineWebView*>(video->brwWebBrowser);
     ClickElement(web->view(), QStringLiteral("#v"));
     QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kEngineTimeout);
-    frmBrowser* plain = openAndWait(QStringLiteral("/page?plain"), QStringLiteral("Page plain"));
+    frmBrowser* plain = OpenAndWait(QStringLiteral("/page?plain"), QStringLiteral("Page plain"));
 
     m_fixture->frame().showMinimized();
     QTRY_COMPARE_WITH_TIMEOUT(PageOf(plain)->lifecycleState(), State::Frozen, kEngineTimeout);

@@ -26,7 +26,7 @@ namespace {
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><title>" + title + "</title></head><body>" +
+    return HttpServer::Response::Html("<html><head><title>" + title + "</title></head><body>" +
                                       body + "</body></html>");
 }
 
@@ -48,14 +48,14 @@ class EngineJapaneseTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_server.start());
-        m_server.route("/upload", [](const HttpServer::Request&) {
+        QVERIFY(m_server.Start());
+        m_server.Route("/upload", [](const HttpServer::Request&) {
             return Page("Upload", "<input id='f' type='file' multiple accept='image/png,.txt'"
                                   " onchange=\"document.title = [...this.files].map(f => f.name)"
                                   ".join(',')\">");
         });
-        m_server.route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
-        m_server.route("/leave", [](const HttpServer::Request&) {
+        m_server.Route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
+        m_server.Route("/leave", [](const HttpServer::Request&) {
             return Page("Leave", "<button id='b' onclick=\"document.title='clicked'\">b</button>"
                                  "<script>addEventListener('beforeunload', e => {"
                                  " e.preventDefault(); e.returnValue = ''; });</script>");

@@ -49,19 +49,19 @@ class EnginePageMenuTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_server.start());
-        m_server.route("/page", [](const HttpServer::Request&) {
-            return HttpServer::Response::html(
+        QVERIFY(m_server.Start());
+        m_server.Route("/page", [](const HttpServer::Request&) {
+            return HttpServer::Response::Html(
                 "<html><head><title>Page</title></head><body style='font-size:20px'>"
                 "<p id='text'>plain words</p>"
                 "<p><a id='link' href='/target'>a link</a></p>"
                 "<p><img id='image' src='/image.png' width='40' height='40'></p>"
                 "<p><input id='field' size='6' value='field words'></p></body></html>");
         });
-        m_server.route("/target", [](const HttpServer::Request&) {
-            return HttpServer::Response::html("<title>Target</title>target");
+        m_server.Route("/target", [](const HttpServer::Request&) {
+            return HttpServer::Response::Html("<title>Target</title>target");
         });
-        m_server.route("/image.png", [](const HttpServer::Request&) {
+        m_server.Route("/image.png", [](const HttpServer::Request&) {
             HttpServer::Response response;
             response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/png")));
             response.body = Png();

@@ -66,17 +66,17 @@ void tst_EngineProfile::siteDataSurvivesRestart()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Release of profile")));
     HttpServer server;
-    QVERIFY(server.start());
-    server.route("/set", [](const HttpServer::Request&) {
-        auto r = HttpServer::Response::html(
+    QVERIFY(server.Start());
+    server.Route("/set", [](const HttpServer::Request&) {
+        auto r = HttpServer::Response::Html(
             "<html><body><script>localStorage.setItem('kept', 'yes');</script></body></html>");
         r.headers.append(
             qMakePair(QByteArray("Set-Cookie"), QByteArray("lasting=1; Max-Age=86400; Path=/")));
         r.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=1; Path=/")));
         return r;
     });
-    server.route("/check", [](const HttpServer::Request&) {
-        return HttpServer::Response::html("<html><body>check</body></html>");
+    server.Route("/check", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html("<html><body>check</body></html>");
     });
 
     QTemporaryDir root(EngineTestRoot() + QStringLiteral("/profile-XXXXXX"));

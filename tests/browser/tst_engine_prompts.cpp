@@ -26,7 +26,7 @@ const QByteArray kPassword = "s3cret-pass";
 
 HttpServer::Response Page(const QByteArray& title)
 {
-    return HttpServer::Response::html("<html><head><title>" + title + "</title></head><body>" +
+    return HttpServer::Response::Html("<html><head><title>" + title + "</title></head><body>" +
                                       title + "</body></html>");
 }
 
@@ -110,14 +110,14 @@ private:
 
 void tst_EnginePrompts::initTestCase()
 {
-    QVERIFY(m_server.start());
-    m_server.route("/basic", [](const HttpServer::Request& request) {
+    QVERIFY(m_server.Start());
+    m_server.Route("/basic", [](const HttpServer::Request& request) {
         if (request.headers.value("authorization") ==
             "Basic " + (kUser + ':' + kPassword).toBase64())
             return Page("Welcome");
         return Refused(401, "WWW-Authenticate", "Basic realm=\"Staff\"");
     });
-    m_server.route("/digest", [](const HttpServer::Request& request) {
+    m_server.Route("/digest", [](const HttpServer::Request& request) {
         if (DigestValid(request, "Digest Staff", "4a6f686e"))
             return Page("Welcome");
         return Refused(401, "WWW-Authenticate",
@@ -125,16 +125,16 @@ void tst_EnginePrompts::initTestCase()
                        "algorithm=MD5");
     });
     // Through the proxy the request line carries the whole address.
-    m_server.route("http://proxied.test/page", [](const HttpServer::Request& request) {
+    m_server.Route("http://proxied.test/page", [](const HttpServer::Request& request) {
         if (request.headers.value("proxy-authorization") ==
             "Basic " + (kUser + ':' + kPassword).toBase64())
             return Page("Welcome");
         return Refused(407, "Proxy-Authenticate", "Basic realm=\"Gateway\"");
     });
-    m_server.route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
+    m_server.Route("/plain", [](const HttpServer::Request&) { return Page("Plain"); });
     // Asks for a sign-in again and again, as a hostile page would.
-    m_server.route("/signin-loop", [](const HttpServer::Request&) {
-        return HttpServer::Response::html(
+    m_server.Route("/signin-loop", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html(
             "<html><head><title>loop</title></head><body><script>"
             "let n = 0;"
             "const t = setInterval(() => {"

@@ -27,7 +27,7 @@ namespace {
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
 }
 
@@ -59,7 +59,7 @@ private slots:
     void thirtyWindowsThenQuit();
 
 private:
-    void makeFrame(EngineProfile& engine);
+    void MakeFrame(EngineProfile& engine);
 
     HttpServer m_server;
     ScriptedPrompts m_prompts;
@@ -69,27 +69,27 @@ private:
 
 void tst_EngineWindows::initTestCase()
 {
-    m_server.route("/page", [](const HttpServer::Request& r) { return Page("Page " + r.query); });
-    m_server.route("/opener", [](const HttpServer::Request&) {
+    m_server.Route("/page", [](const HttpServer::Request& r) { return Page("Page " + r.query); });
+    m_server.Route("/opener", [](const HttpServer::Request&) {
         return Page("Opener",
                     "<button id='open' style='width:200px;height:60px'"
                     " onclick=\"window.open('/page?clicked')\">open</button>"
                     "<script>window.onload = () => { const w = window.open('/page?unasked');"
                     " document.title = w ? 'Opener opened' : 'Opener blocked'; };</script>");
     });
-    m_server.route("/form", [](const HttpServer::Request&) {
+    m_server.Route("/form", [](const HttpServer::Request&) {
         return Page("Form", "<input id='f' style='width:300px'>"
                             "<script>window.frozen = 0; window.resumed = 0;"
                             " document.addEventListener('freeze', () => ++window.frozen);"
                             " document.addEventListener('resume', () => ++window.resumed);"
                             "</script>");
     });
-    m_server.route("/slow", [](const HttpServer::Request&) {
+    m_server.Route("/slow", [](const HttpServer::Request&) {
         auto r = Page("Slow", QByteArray(4000, 'x'));
         r.holdAfter = 100;
         return r;
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/windows"));
     m_engine->setPrompts(&m_prompts);
 }
@@ -97,16 +97,16 @@ void tst_EngineWindows::initTestCase()
 void tst_EngineWindows::init()
 {
     FailOnUnexpectedWarnings();
-    makeFrame(*m_engine);
+    MakeFrame(*m_engine);
 }
 
 void tst_EngineWindows::cleanup()
 {
-    m_server.releaseHeld();
+    m_server.ReleaseHeld();
     m_fixture.reset();
 }
 
-void tst_EngineWindows::makeFrame(EngineProfile& engine)
+void tst_EngineWindows::MakeFrame(EngineProfile& engine)
 {
     m_fixture = std::make_unique<FrameFixture>(EngineWebViews(engine));
     m_fixture->module().StartPage = QStringLiteral("http://start.test/");
@@ -366,7 +366,7 @@ void tst_EngineWindows::thirtyWindowsThenQuit()
     {
         auto engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/quit"));
         engine->setPrompts(&m_prompts);
-        makeFrame(*engine);
+        MakeFrame(*engine);
         for (int i = 0; i < 30; ++i) {
             frmBrowser* w = m_fixture->Open(m_server.url(QStringLiteral("/page")).toString() +
                                             QStringLiteral("?n%1").arg(i));

@@ -13,7 +13,7 @@ namespace {
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><title>" + title + "</title></head><body>" +
+    return HttpServer::Response::Html("<html><head><title>" + title + "</title></head><body>" +
                                       body + "</body></html>");
 }
 } // namespace
@@ -26,23 +26,23 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        writeFile(QStringLiteral("a b.htm"), "<title>Local File</title><p>local</p>");
-        writeFile(QStringLiteral("x#1.htm"), "<title>Hash Name</title>");
+        WriteFile(QStringLiteral("a b.htm"), "<title>Local File</title><p>local</p>");
+        WriteFile(QStringLiteral("x#1.htm"), "<title>Hash Name</title>");
 
-        m_server.route("/page", [](const HttpServer::Request& r) {
+        m_server.Route("/page", [](const HttpServer::Request& r) {
             return Page("Loopback Page", "<p>" + r.query + "</p>");
         });
-        m_server.route("/frames", [](const HttpServer::Request&) {
+        m_server.Route("/frames", [](const HttpServer::Request&) {
             return Page("Framed", "<iframe src='/inner'></iframe><iframe src='/inner'></iframe>");
         });
-        m_server.route("/inner", [](const HttpServer::Request&) { return Page("Inner"); });
-        m_server.route("/slow", [](const HttpServer::Request&) {
+        m_server.Route("/inner", [](const HttpServer::Request&) { return Page("Inner"); });
+        m_server.Route("/slow", [](const HttpServer::Request&) {
             HttpServer::Response r = Page("Slow Page", QByteArray(4000, 'x'));
             r.chunkSize = 250;
             r.chunkDelayMs = 100;
             return r;
         });
-        m_server.route("/links", [](const HttpServer::Request&) {
+        m_server.Route("/links", [](const HttpServer::Request&) {
             return Page("Links",
                         "<a id='blank' target='_blank' href='/page?from=blank'"
                         " style='display:block;height:40px'>new window</a>"
@@ -50,18 +50,18 @@ private slots:
                         " onclick=\"window.open('/page?from=script', 'w', 'width=300')\">open"
                         "</button>");
         });
-        m_server.route("/held", [](const HttpServer::Request&) {
+        m_server.Route("/held", [](const HttpServer::Request&) {
             HttpServer::Response r = Page("Held", QByteArray(2000, 'x'));
             r.holdAfter = 100;
             return r;
         });
-        m_server.route("/edit", [](const HttpServer::Request&) {
+        m_server.Route("/edit", [](const HttpServer::Request&) {
             return Page("Edit", "<input id='box' value='hello world'>");
         });
-        m_server.route("/untitled", [](const HttpServer::Request&) {
-            return HttpServer::Response::html("<p>no title</p>");
+        m_server.Route("/untitled", [](const HttpServer::Request&) {
+            return HttpServer::Response::Html("<p>no title</p>");
         });
-        QVERIFY(m_server.start());
+        QVERIFY(m_server.Start());
     }
 
     void init()
@@ -73,7 +73,7 @@ private slots:
 
     void cleanup()
     {
-        m_server.releaseHeld();
+        m_server.ReleaseHeld();
         m_view.reset();
     }
 
@@ -156,7 +156,7 @@ private slots:
     void emptyOrMalformedTextLoadsNothing()
     {
         QFETCH(QString, text);
-        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page")).toString()));
         QSignalSpy status(m_view.get(), &WebView::StatusTextChange);
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         m_view->Navigate(text);
@@ -165,7 +165,7 @@ private slots:
                  QStringLiteral("ｱﾄﾞﾚｽが正しくありません: ") + text);
         QVERIFY(!m_view->Busy());
         // The view still works, and nothing else was completed on the way.
-        QVERIFY(load(m_server.url(QStringLiteral("/page?after")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page?after")).toString()));
         QCOMPARE(complete.count(), 1);
     }
 
@@ -173,11 +173,11 @@ private slots:
     {
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         QSignalSpy frames(m_view.get(), &WebView::FrameBeforeNavigate);
-        QVERIFY(load(m_server.url(QStringLiteral("/frames")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/frames")).toString()));
         QCOMPARE(m_view->LocationName(), QStringLiteral("Framed"));
         QCOMPARE(frames.count(), 2);
         // A second top-level load shows any late or doubled event.
-        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page")).toString()));
         QCOMPARE(complete.count(), 2);
     }
 
@@ -188,9 +188,9 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
-        QVERIFY(load(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
+        QVERIFY(Load(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
         QVERIFY(!m_view->Busy());
-        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page")).toString()));
         QCOMPARE(complete.count(), 2);
     }
 
@@ -237,8 +237,8 @@ private slots:
         QVERIFY(complete.wait(kEngineTimeout));
         QCOMPARE(complete.at(0).at(0).toString(), second);
         QVERIFY(!m_view->Busy());
-        m_server.releaseHeld();
-        QVERIFY(load(m_server.url(QStringLiteral("/page?third")).toString()));
+        m_server.ReleaseHeld();
+        QVERIFY(Load(m_server.url(QStringLiteral("/page?third")).toString()));
         QCOMPARE(complete.count(), 2);
         QCOMPARE(begin.count(), 2);
     }
@@ -256,7 +256,7 @@ private slots:
     {
         QFETCH(QString, script);
         QFETCH(QString, path);
-        QVERIFY(load(m_server.url(QStringLiteral("/page")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page")).toString()));
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         m_view->page()->runJavaScript(script);
         QVERIFY(complete.wait(kEngineTimeout));
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(complete.at(0).at(0).toString(), m_server.url(path).toString());
         QVERIFY(!m_view->Busy());
         // Nothing else followed: the next load is the next event.
-        QVERIFY(load(m_server.url(QStringLiteral("/page?next")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/page?next")).toString()));
         QCOMPARE(complete.count(), 2);
     }
 
@@ -272,8 +272,8 @@ private slots:
     {
         const QString a = m_server.url(QStringLiteral("/page?a")).toString();
         const QString b = m_server.url(QStringLiteral("/page?b")).toString();
-        QVERIFY(load(a));
-        QVERIFY(load(b));
+        QVERIFY(Load(a));
+        QVERIFY(Load(b));
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         m_view->GoBack();
         QVERIFY(complete.wait(kEngineTimeout));
@@ -282,10 +282,10 @@ private slots:
         QVERIFY(complete.wait(kEngineTimeout));
         QCOMPARE(m_view->LocationURL(), b);
 
-        const int requests = pageRequests();
+        const int requests = PageRequests();
         m_view->Refresh();
         QVERIFY(complete.wait(kEngineTimeout));
-        QCOMPARE(pageRequests(), requests + 1);
+        QCOMPARE(PageRequests(), requests + 1);
 
         // Home is the start page setting as it is at the time, typed form
         // and all; an empty one is a blank page.
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(complete.wait(kEngineTimeout));
         QCOMPARE(m_view->LocationURL(), QStringLiteral("about:blank"));
 
-        QVERIFY(load(a));
+        QVERIFY(Load(a));
         const QUrl search = m_server.url(QStringLiteral("/page?search"));
         m_view->setSearchPage(search);
         m_view->GoSearch();
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, address);
         const QString links = m_server.url(QStringLiteral("/links")).toString();
-        QVERIFY(load(links));
+        QVERIFY(Load(links));
         QWebEngineView* view = m_view->view();
         m_view->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -344,7 +344,7 @@ private slots:
 
     void popUpWithoutAClickIsBlocked()
     {
-        QVERIFY(load(m_server.url(QStringLiteral("/links")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/links")).toString()));
         QSignalSpy requests(m_view.get(), &WebView::NewWindow);
         const QVariant blocked =
             EvaluateJs(m_view->page(), QStringLiteral("window.open('/page?from=script') === null"));
@@ -354,7 +354,7 @@ private slots:
 
     void hoveredLinkIsTheStatusText()
     {
-        QVERIFY(load(m_server.url(QStringLiteral("/links")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/links")).toString()));
         QWebEngineView* view = m_view->view();
         m_view->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -381,7 +381,7 @@ private slots:
 
     void selectedTextCanBeReadAndRemoved()
     {
-        QVERIFY(load(m_server.url(QStringLiteral("/edit")).toString()));
+        QVERIFY(Load(m_server.url(QStringLiteral("/edit")).toString()));
         QWebEnginePage* page = m_view->page();
         EvaluateJs(page, QStringLiteral("const b=document.getElementById('box');"
                                         "b.focus(); b.setSelectionRange(0, 5); true"));
@@ -394,20 +394,20 @@ private slots:
     }
 
 private:
-    bool load(const QString& text)
+    bool Load(const QString& text)
     {
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);
         m_view->Navigate(text);
         return complete.wait(kEngineTimeout);
     }
 
-    int pageRequests() const
+    int PageRequests() const
     {
         return std::count_if(m_server.requests().cbegin(), m_server.requests().cend(),
                              [](const HttpServer::Request& r) { return r.path == "/page"; });
     }
 
-    void writeFile(const QString& name, const QByteArray& html)
+    void WriteFile(const QString& name, const QByteArray& html)
     {
         QFile f(m_files.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));

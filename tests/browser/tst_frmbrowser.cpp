@@ -76,14 +76,14 @@ private slots:
         QCOMPARE(edit->selectedText(), QStringLiteral("http://b.test/abc"));
         // Selected from the end back: the box shows the start, the host.
         QCOMPARE(edit->cursorPosition(), 0);
-        view(w)->completeNavigation(QStringLiteral("http://b.test/abc"), QStringLiteral("B"));
+        view(w)->CompleteNavigation(QStringLiteral("http://b.test/abc"), QStringLiteral("B"));
         QCOMPARE(edit->selectedText(), QStringLiteral("http://b.test/abc"));
         QCOMPARE(edit->cursorPosition(), 0);
         QTest::keyClicks(edit, QStringLiteral("c.test"));
         QCOMPARE(w->cboAddress->currentText(), QStringLiteral("c.test"));
 
         edit->deselect();
-        view(w)->completeNavigation(QStringLiteral("http://d.test/"), QStringLiteral("D"));
+        view(w)->CompleteNavigation(QStringLiteral("http://d.test/"), QStringLiteral("D"));
         QVERIFY(edit->selectedText().isEmpty());
     }
 
@@ -164,7 +164,7 @@ private slots:
 
         // The first address stays as it was handed over next to the form
         // the engine reports.
-        v->completeNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
+        v->CompleteNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
         QCOMPARE(entries(w), (QStringList{"http://a.test/", "http://a.test"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
         QCOMPARE(qobject_cast<QMdiSubWindow*>(w->parentWidget())->windowTitle(),
@@ -173,9 +173,9 @@ private slots:
         QCOMPARE(w->cboAddress->currentIndex(), 0);
         QCOMPARE(panels, (QList<QVariantList>{{1, QString()}, {2, QString()}}));
 
-        v->completeNavigation(QStringLiteral("http://b.test/"), QStringLiteral("Page B"));
-        v->completeNavigation(QStringLiteral("http://A.test/"), QStringLiteral("Upper"));
-        v->completeNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
+        v->CompleteNavigation(QStringLiteral("http://b.test/"), QStringLiteral("Page B"));
+        v->CompleteNavigation(QStringLiteral("http://A.test/"), QStringLiteral("Upper"));
+        v->CompleteNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
         QCOMPARE(entries(w), (QStringList{"http://a.test/", "http://A.test/", "http://b.test/",
                                           "http://a.test"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
@@ -186,7 +186,7 @@ private slots:
         // The newest entry again (a reload) over typed text: the list stays,
         // the box shows the address again.
         w->cboAddress->setEditText(QStringLiteral("typed"));
-        v->completeNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
+        v->CompleteNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
         QCOMPARE(entries(w), (QStringList{"http://a.test/", "http://A.test/", "http://b.test/",
                                           "http://a.test"}));
         QCOMPARE(w->cboAddress->currentText(), QStringLiteral("http://a.test/"));
@@ -498,10 +498,10 @@ private slots:
         QFETCH(bool, fromFrame);
         frmBrowser* first = open(QStringLiteral("http://a.test/"));
         FakeWebView* v = view(first);
-        v->completeNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
+        v->CompleteNavigation(QStringLiteral("http://a.test/"), QStringLiteral("Page A"));
         const QString target = QStringLiteral("http://a.test/popup?x=1#top");
         const bool processed =
-            fromFrame ? v->requestFrameNewWindow(target) : v->requestNewWindow(target);
+            fromFrame ? v->RequestFrameNewWindow(target) : v->RequestNewWindow(target);
         QVERIFY(processed);
         QCOMPARE(m_fixture->module().NextWindowUrl, target);
         QCOMPARE(m_fixture->views.made.size(), 2);
@@ -707,9 +707,9 @@ private:
     {
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         FakeWebView* v = view(w);
-        v->completeNavigation(QStringLiteral("http://a.test/"), QStringLiteral("A"));
-        v->completeNavigation(QStringLiteral("http://b.test/"), QStringLiteral("B"));
-        v->completeNavigation(QStringLiteral("http://c.test/"), QStringLiteral("C"));
+        v->CompleteNavigation(QStringLiteral("http://a.test/"), QStringLiteral("A"));
+        v->CompleteNavigation(QStringLiteral("http://b.test/"), QStringLiteral("B"));
+        v->CompleteNavigation(QStringLiteral("http://c.test/"), QStringLiteral("C"));
         return w;
     }
 

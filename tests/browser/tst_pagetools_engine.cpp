@@ -43,7 +43,7 @@ constexpr int kLoadTimeout = kEngineTimeout;
 
 HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByteArray())
 {
-    return HttpServer::Response::html("<html><head><meta charset='utf-8'><title>" + title +
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
                                       "</title></head><body>" + body + "</body></html>");
 }
 
@@ -54,7 +54,7 @@ HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByt
 class ModalWatch
 {
 public:
-    template <typename T> void act(std::function<void(T&)> act)
+    template <typename T> void Act(std::function<void(T&)> act)
     {
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, act] {
@@ -112,11 +112,11 @@ private slots:
     void hangingLeaveHandlerCannotKeepTheWindow();
 
 private:
-    frmBrowser* open(const QString& address);
-    QList<frmBrowser*> windows() const;
-    static QWebEngineView* viewOf(frmBrowser* form);
-    QString fileUrl(const QString& name) const;
-    void activate();
+    frmBrowser* Open(const QString& address);
+    QList<frmBrowser*> Windows() const;
+    static QWebEngineView* ViewOf(frmBrowser* form);
+    QString FileUrl(const QString& name) const;
+    void Activate();
 
     QTemporaryDir m_files;
     HttpServer m_server;
@@ -137,40 +137,40 @@ void PageToolsEngineTest::initTestCase()
                                        "</head><body><h1 id='mark'>ローカル</h1></body></html>");
     write(QStringLiteral("secret.txt"), "secret");
 
-    m_server.route("/page", [](const HttpServer::Request& r) {
+    m_server.Route("/page", [](const HttpServer::Request& r) {
         return Page("Page " + r.query, "<p>loopback " + r.query + "</p>");
     });
-    m_server.route("/fruit", [](const HttpServer::Request&) {
+    m_server.Route("/fruit", [](const HttpServer::Request&) {
         return Page("Fruit", "<p>apple Apple APPLE</p><p>an apple a day</p><p>pineapple</p>");
     });
-    m_server.route("/printloop", [](const HttpServer::Request&) {
-        return HttpServer::Response::html(
+    m_server.Route("/printloop", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html(
             "<html><head><title>Print</title></head><body>"
             "<button id=p style='width:200px;height:60px' onclick='"
             "window.asked = 0;"
             "for (let i = 0; i < 4; ++i) setTimeout(() => { ++window.asked; print(); }, i * 200);"
             "'>印刷</button></body></html>");
     });
-    m_server.route("/wide", [](const HttpServer::Request&) {
+    m_server.Route("/wide", [](const HttpServer::Request&) {
         return Page("Wide", "<p id='text'>Tavrolin prints this line</p>");
     });
-    m_server.route("/leave", [](const HttpServer::Request&) {
+    m_server.Route("/leave", [](const HttpServer::Request&) {
         return Page("Leave", "<button id='b' style='width:200px;height:60px'"
                              " onclick='window.clicked = true'>type</button>"
                              "<script>addEventListener('beforeunload', e => {"
                              " e.preventDefault(); e.returnValue = ''; });</script>");
     });
-    m_server.route("/hang", [](const HttpServer::Request&) {
+    m_server.Route("/hang", [](const HttpServer::Request&) {
         return Page("Hang", "<button id='b' style='width:200px;height:60px'>type</button>"
                             "<script>addEventListener('beforeunload', () => {"
                             " for (;;) {} });</script>");
     });
-    m_server.route("/video", [](const HttpServer::Request&) {
+    m_server.Route("/video", [](const HttpServer::Request&) {
         return Page("Video", "<div id='v' style='width:200px;height:60px;background:#888'"
                              " onclick='this.requestFullscreen()'>play</div>");
     });
     // Asks for full screen again as soon as it has left it.
-    m_server.route("/fstrap", [](const HttpServer::Request&) {
+    m_server.Route("/fstrap", [](const HttpServer::Request&) {
         return Page("Trap", "<div id='v' style='width:200px;height:60px;background:#888'"
                             " onclick='this.requestFullscreen()'>play</div>"
                             "<script>document.addEventListener('fullscreenchange', () => {"
@@ -178,7 +178,7 @@ void PageToolsEngineTest::initTestCase()
                             "  document.getElementById('v').requestFullscreen()"
                             "   .catch(() => { window.denied = true; }); });</script>");
     });
-    m_server.route("/opener", [this](const HttpServer::Request&) {
+    m_server.Route("/opener", [this](const HttpServer::Request&) {
         const QByteArray secret = QUrl::fromLocalFile(m_files.filePath("secret.txt")).toEncoded();
         return Page("Opener",
                     "<a id='file' href='" + secret +
@@ -196,7 +196,7 @@ void PageToolsEngineTest::initTestCase()
                         QByteArray(70, 'a') +
                         ".test/' style='display:block;height:40px'>bad host</a>");
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/pagetools"));
     m_engine->setPrompts(&m_prompts);
 }
@@ -212,7 +212,7 @@ void PageToolsEngineTest::init()
     });
     m_fixture->module().StartPage = QStringLiteral("about:blank");
     m_fixture->frame().resize(1024, 768);
-    activate();
+    Activate();
 }
 
 void PageToolsEngineTest::cleanup()
@@ -220,7 +220,7 @@ void PageToolsEngineTest::cleanup()
     m_fixture.reset();
 }
 
-void PageToolsEngineTest::activate()
+void PageToolsEngineTest::Activate()
 {
     // Without a window manager the frame can lose the X focus while the
     // engine sets up its widgets.
@@ -228,22 +228,22 @@ void PageToolsEngineTest::activate()
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
 }
 
-frmBrowser* PageToolsEngineTest::open(const QString& address)
+frmBrowser* PageToolsEngineTest::Open(const QString& address)
 {
     return m_fixture->Open(address);
 }
 
-QList<frmBrowser*> PageToolsEngineTest::windows() const
+QList<frmBrowser*> PageToolsEngineTest::Windows() const
 {
     return m_fixture->Forms();
 }
 
-QWebEngineView* PageToolsEngineTest::viewOf(frmBrowser* form)
+QWebEngineView* PageToolsEngineTest::ViewOf(frmBrowser* form)
 {
     return static_cast<EngineWebView*>(form->brwWebBrowser)->view();
 }
 
-QString PageToolsEngineTest::fileUrl(const QString& name) const
+QString PageToolsEngineTest::FileUrl(const QString& name) const
 {
     return QUrl::fromLocalFile(m_files.filePath(name)).toString();
 }
@@ -259,16 +259,16 @@ void PageToolsEngineTest::viewSourceShowsTheSource()
 {
     QFETCH(QString, how);
     const QString page = m_server.url(QStringLiteral("/fruit")).toString();
-    frmBrowser* form = open(page);
+    frmBrowser* form = Open(page);
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Fruit"), kLoadTimeout);
     if (how == QLatin1String("engine"))
-        viewOf(form)->page()->triggerAction(QWebEnginePage::ViewSource);
+        ViewOf(form)->page()->triggerAction(QWebEnginePage::ViewSource);
     else if (how == QLatin1String("command"))
         form->PageTools()->Action(QStringLiteral("PAGE_SOURCE"))->trigger();
     else
-        open(QStringLiteral("view-source:") + page);
-    QTRY_COMPARE(windows().size(), 2);
-    frmBrowser* source = windows().last();
+        Open(QStringLiteral("view-source:") + page);
+    QTRY_COMPARE(Windows().size(), 2);
+    frmBrowser* source = Windows().last();
     QTRY_COMPARE_WITH_TIMEOUT(source->brwWebBrowser->LocationURL(),
                               QStringLiteral("view-source:") + page, kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!source->brwWebBrowser->Busy(), kLoadTimeout);
@@ -276,7 +276,7 @@ void PageToolsEngineTest::viewSourceShowsTheSource()
     auto text = std::make_shared<QString>();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            viewOf(source)->page()->toPlainText([text](const QString& t) { *text = t; });
+            ViewOf(source)->page()->toPlainText([text](const QString& t) { *text = t; });
             return text->contains(QLatin1String("<title>Fruit</title>"));
         }(),
         kLoadTimeout);
@@ -285,7 +285,7 @@ void PageToolsEngineTest::viewSourceShowsTheSource()
 
 void PageToolsEngineTest::typedEnginePagesAndData()
 {
-    frmBrowser* form = open(QStringLiteral("data:text/html,<title>Typed data</title>x"));
+    frmBrowser* form = Open(QStringLiteral("data:text/html,<title>Typed data</title>x"));
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Typed data"), kLoadTimeout);
     form->brwWebBrowser->Navigate(QStringLiteral("about:blank"));
     QTRY_COMPARE_WITH_TIMEOUT(form->brwWebBrowser->LocationURL(), QStringLiteral("about:blank"),
@@ -309,17 +309,17 @@ void PageToolsEngineTest::pagesCannotOpenFilesOrEnginePages()
 {
     QFETCH(QString, element);
     const QString opener = m_server.url(QStringLiteral("/opener")).toString();
-    frmBrowser* form = open(opener);
+    frmBrowser* form = Open(opener);
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Opener"), kLoadTimeout);
-    activate();
+    Activate();
     QSignalSpy completed(form->brwWebBrowser, &WebView::NavigateComplete);
-    ClickElement(viewOf(form), element);
+    ClickElement(ViewOf(form), element);
     // A navigation the page may make comes after the refused one, so once
     // it is done the refused one has had its chance.
-    viewOf(form)->page()->runJavaScript(
+    ViewOf(form)->page()->runJavaScript(
         QStringLiteral("setTimeout(() => { location.href = '/page?after'; }, 200)"));
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Page after"), kLoadTimeout);
-    QCOMPARE(windows().size(), 1);
+    QCOMPARE(Windows().size(), 1);
     for (const QList<QVariant>& call : completed)
         QCOMPARE(call.at(0).toString(), m_server.url(QStringLiteral("/page?after")).toString());
 }
@@ -333,9 +333,9 @@ void PageToolsEngineTest::focusStaysAfterTheEngineSwapsItsView_data()
 void PageToolsEngineTest::focusStaysAfterTheEngineSwapsItsView()
 {
     QFETCH(bool, inBox);
-    frmBrowser* form = open(fileUrl(QStringLiteral("local.htm")));
+    frmBrowser* form = Open(FileUrl(QStringLiteral("local.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Local"), kLoadTimeout);
-    activate();
+    Activate();
     QWidget* page = form->brwWebBrowser->widget();
     QWidget* area = inBox ? static_cast<QWidget*>(form->cboAddress) : page;
     area->setFocus();
@@ -374,9 +374,9 @@ void PageToolsEngineTest::addressShortcutsSelectTheAddress()
 {
     QFETCH(QKeySequence, keys);
     const QString address = m_server.url(QStringLiteral("/page?a")).toString();
-    frmBrowser* form = open(address);
+    frmBrowser* form = Open(address);
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Page a"), kLoadTimeout);
-    activate();
+    Activate();
     form->brwWebBrowser->widget()->setFocus();
     QTRY_VERIFY(FocusIn(form->brwWebBrowser->widget()));
     QTest::keySequence(m_fixture->frame().windowHandle(), keys);
@@ -388,9 +388,9 @@ void PageToolsEngineTest::addressShortcutsSelectTheAddress()
 
 void PageToolsEngineTest::findCountsMatches()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/fruit")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/fruit")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Fruit"), kLoadTimeout);
-    activate();
+    Activate();
     QWidget* view = form->brwWebBrowser->widget();
     const int fullHeight = view->height();
     const QRect strip = form->picAddress->geometry();
@@ -427,10 +427,10 @@ void PageToolsEngineTest::findCountsMatches()
 
 void PageToolsEngineTest::zoomChangesTheLayoutAndCtrl0Restores()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/wide")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/wide")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Wide"), kLoadTimeout);
-    activate();
-    QWebEnginePage* page = viewOf(form)->page();
+    Activate();
+    QWebEnginePage* page = ViewOf(form)->page();
     const int width = EvaluateJs(page, QStringLiteral("window.innerWidth")).toInt();
     QVERIFY(width > 0);
     form->brwWebBrowser->widget()->setFocus();
@@ -449,8 +449,8 @@ void PageToolsEngineTest::zoomChangesTheLayoutAndCtrl0Restores()
     QCOMPARE(form->brwWebBrowser->ZoomFactor(), 0.9);
 
     // Ctrl+wheel over the page steps the same levels.
-    QVERIFY(WaitUntilPageTakesInput(viewOf(form)));
-    QWidget* render = viewOf(form)->focusProxy();
+    QVERIFY(WaitUntilPageTakesInput(ViewOf(form)));
+    QWidget* render = ViewOf(form)->focusProxy();
     QVERIFY(render);
     const QPoint at(50, 50);
     QWheelEvent wheel(at, render->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -471,7 +471,7 @@ void PageToolsEngineTest::printWritesAPdfWithThePageText()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("needs pdftotext (poppler-utils, tools/install-deps.sh)");
-    frmBrowser* form = open(m_server.url(QStringLiteral("/wide")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/wide")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Wide"), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!form->brwWebBrowser->Busy(), kLoadTimeout);
     const QString pdf = m_files.filePath(QStringLiteral("printed.pdf"));
@@ -493,14 +493,14 @@ void PageToolsEngineTest::printWritesAPdfWithThePageText()
 
 void PageToolsEngineTest::printCommandOpensThePreview()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/wide")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/wide")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Wide"), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!form->brwWebBrowser->Busy(), kLoadTimeout);
-    activate();
+    Activate();
     form->brwWebBrowser->widget()->setFocus();
     QString title;
     ModalWatch watch;
-    watch.act<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+    watch.Act<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
         title = preview.windowTitle();
         preview.reject();
     });
@@ -512,21 +512,21 @@ void PageToolsEngineTest::printCommandOpensThePreview()
 // a page that prints in a loop gets no second dialog.
 void PageToolsEngineTest::pagePrintButtonOpensThePreviewOnce()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/printloop")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/printloop")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Print"), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!form->brwWebBrowser->Busy(), kLoadTimeout);
-    activate();
+    Activate();
     int previews = 0;
     ModalWatch watch;
-    watch.act<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+    watch.Act<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
         ++previews;
         preview.reject();
     });
-    ClickElement(viewOf(form), QStringLiteral("#p"));
+    ClickElement(ViewOf(form), QStringLiteral("#p"));
     QTRY_COMPARE_WITH_TIMEOUT(previews, 1, kLoadTimeout);
     // The page asked three times more after the dialog; none of them counts.
     QTRY_COMPARE_WITH_TIMEOUT(
-        EvaluateJs(viewOf(form)->page(), QStringLiteral("String(window.asked)")).toString(),
+        EvaluateJs(ViewOf(form)->page(), QStringLiteral("String(window.asked)")).toString(),
         QStringLiteral("4"), kLoadTimeout);
     QTest::qWait(500);
     QCOMPARE(previews, 1);
@@ -546,11 +546,11 @@ void PageToolsEngineTest::f11CoversTheScreen()
 
 void PageToolsEngineTest::pageFullScreenAndEscape()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/video")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/video")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Video"), kLoadTimeout);
-    activate();
+    Activate();
     auto* web = static_cast<EngineWebView*>(form->brwWebBrowser);
-    ClickElement(viewOf(form), QStringLiteral("#v"));
+    ClickElement(ViewOf(form), QStringLiteral("#v"));
     QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
     QWidget* full = web->fullScreenWindow();
     QTRY_COMPARE(full->geometry(), full->screen()->geometry());
@@ -569,7 +569,7 @@ void PageToolsEngineTest::pageFullScreenAndEscape()
     QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);
     QTRY_VERIFY(!EvaluateJs(web->page(), QStringLiteral("!!document.fullscreenElement")).toBool());
     // The page is back in its window's view.
-    QCOMPARE(viewOf(form)->page(), web->page());
+    QCOMPARE(ViewOf(form)->page(), web->page());
     QCOMPARE(web->page()->title(), QStringLiteral("Video"));
 }
 
@@ -587,11 +587,11 @@ void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
     // gesture of the user's, and says so on the page's console.
     QSKIP("The engine of Qt 6.8 refuses a request without a user gesture");
 #endif
-    frmBrowser* form = open(m_server.url(QStringLiteral("/fstrap")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/fstrap")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Trap"), kLoadTimeout);
-    activate();
+    Activate();
     auto* web = static_cast<EngineWebView*>(form->brwWebBrowser);
-    ClickElement(viewOf(form), QStringLiteral("#v"));
+    ClickElement(ViewOf(form), QStringLiteral("#v"));
     QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
     QWidget* full = web->fullScreenWindow();
     QVERIFY(QTest::qWaitForWindowActive(full));
@@ -610,14 +610,14 @@ void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
         asked > 0 || EvaluateJs(web->page(), QStringLiteral("window.denied === true")).toBool(),
         kLoadTimeout);
     QVERIFY(!web->fullScreenWindow());
-    QCOMPARE(viewOf(form)->page(), web->page());
+    QCOMPARE(ViewOf(form)->page(), web->page());
     QVERIFY(form->isVisible());
 
     // The refusal leaves nothing waiting: a page the window goes to next
     // takes full screen on the user's click.
     web->Navigate(m_server.url(QStringLiteral("/video")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Video"), kLoadTimeout);
-    ClickElement(viewOf(form), QStringLiteral("#v"));
+    ClickElement(ViewOf(form), QStringLiteral("#v"));
     QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
     QVERIFY(QTest::qWaitForWindowActive(web->fullScreenWindow()));
     QTest::keyClick(web->fullScreenWindow()->windowHandle(), Qt::Key_Escape);
@@ -627,13 +627,13 @@ void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
 void PageToolsEngineTest::favoriteAddedIsListedAndOpened()
 {
     const QString address = m_server.url(QStringLiteral("/page?fav")).toString();
-    frmBrowser* form = open(address);
+    frmBrowser* form = Open(address);
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Page fav"), kLoadTimeout);
-    activate();
+    Activate();
     form->brwWebBrowser->widget()->setFocus();
     bool seen = false;
     ModalWatch watch;
-    watch.act<AddFavoriteDialog>([&](AddFavoriteDialog& dialog) {
+    watch.Act<AddFavoriteDialog>([&](AddFavoriteDialog& dialog) {
         seen = true;
         dialog.addButton->click();
     });
@@ -654,19 +654,19 @@ void PageToolsEngineTest::favoriteAddedIsListedAndOpened()
         dialog.Command2_Click();
     });
     form->Commands()->Item(QStringLiteral("DocFile_Okiniiri"))->trigger();
-    QTRY_COMPARE(windows().size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(windows().last()->brwWebBrowser->LocationURL(), address,
+    QTRY_COMPARE(Windows().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(Windows().last()->brwWebBrowser->LocationURL(), address,
                               kLoadTimeout);
 }
 
 void PageToolsEngineTest::leavePageNoKeepsTheWindow()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/leave")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/leave")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Leave"), kLoadTimeout);
-    activate();
+    Activate();
     // The engine asks only for a page the user has touched; on a busy
     // machine a click may come before the page takes it.
-    QWebEngineView* view = viewOf(form);
+    QWebEngineView* view = ViewOf(form);
     QVERIFY(WaitUntilPageTakesInput(view));
     bool clicked = false;
     for (int i = 0; i < 5 && !clicked; ++i) {
@@ -697,10 +697,10 @@ void PageToolsEngineTest::leavePageNoKeepsTheWindow()
 
 void PageToolsEngineTest::hangingLeaveHandlerCannotKeepTheWindow()
 {
-    frmBrowser* form = open(m_server.url(QStringLiteral("/hang")).toString());
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/hang")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Hang"), kLoadTimeout);
-    activate();
-    ClickElement(viewOf(form), QStringLiteral("#b"));
+    Activate();
+    ClickElement(ViewOf(form), QStringLiteral("#b"));
     const QPointer<frmBrowser> window = form;
     m_fixture->frame().close();
     QTRY_VERIFY_WITH_TIMEOUT(!window, kLoadTimeout);

@@ -69,7 +69,7 @@ private slots:
         pending.Attach(fake);
         QSignalSpy completed(&pending, &WebView::NavigateComplete);
         QSignalSpy progress(&pending, &WebView::ProgressChange);
-        fake->completeNavigation(QStringLiteral("https://example.org/a"), QStringLiteral("A"));
+        fake->CompleteNavigation(QStringLiteral("https://example.org/a"), QStringLiteral("A"));
         emit fake->ProgressChange(5, 10);
         QCOMPARE(completed.size(), 1);
         QCOMPARE(completed.first().first().toString(), QStringLiteral("https://example.org/a"));
@@ -78,7 +78,7 @@ private slots:
         // The handler's answer reaches the engine view.
         connect(&pending, &WebView::NewWindow, this,
                 [](const QString&, bool* processed) { *processed = true; });
-        QVERIFY(fake->requestNewWindow(QStringLiteral("https://example.org/b")));
+        QVERIFY(fake->RequestNewWindow(QStringLiteral("https://example.org/b")));
     }
 
     void closeBeforeTheViewEndsAtOnce()

@@ -16,7 +16,7 @@ private:
     Qt::TextFormat m_format = Qt::AutoText;
     QString m_text;
 
-    void answerNextBox(QMessageBox::StandardButton button)
+    void AnswerNextBox(QMessageBox::StandardButton button)
     {
         QTimer::singleShot(0, this, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -38,7 +38,7 @@ private slots:
     void showsMarkupAsPlainText()
     {
         const QString name = QStringLiteral("<b>report</b>.htm");
-        answerNextBox(QMessageBox::Ok);
+        AnswerNextBox(QMessageBox::Ok);
         QtMessageBoxes().Show(nullptr, QStringLiteral("Tavrolin"), name,
                               MessageBoxes::Icon::Information);
         QCOMPARE(m_format, Qt::PlainText);
@@ -56,7 +56,7 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(bool, expected);
-        answerNextBox(QMessageBox::StandardButton(button));
+        AnswerNextBox(QMessageBox::StandardButton(button));
         const bool answer = QtMessageBoxes().Ask(nullptr, QStringLiteral("Tavrolin"),
                                                  QStringLiteral("<i>allow</i>?"));
         QCOMPARE(answer, expected);

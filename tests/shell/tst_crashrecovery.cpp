@@ -43,7 +43,7 @@ private slots:
             file.write("<title>" + QFileInfo(page).baseName().toUtf8() + "</title>");
         }
         QVERIFY(
-            m_home->writeSettings("[Config]\nVersion=100\nMax Form=1\nOpen Page=1\nStart Page=" +
+            m_home->WriteSettings("[Config]\nVersion=100\nMax Form=1\nOpen Page=1\nStart Page=" +
                                   QUrl::fromLocalFile(m_first).toEncoded() + "\n"));
         m_kept = m_home->filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows.txt"));
         m_firstUrl = QUrl::fromLocalFile(m_first).toString();

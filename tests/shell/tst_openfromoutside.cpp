@@ -115,10 +115,10 @@ void OpenFromOutsideTest::initTestCase()
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write(QByteArray("<title>Page ") + name + "</title>" + name);
     }
-    m_server.route("/start", [](const HttpServer::Request&) {
-        return HttpServer::Response::html("<title>Start</title>start page");
+    m_server.Route("/start", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html("<title>Start</title>start page");
     });
-    QVERIFY(m_server.start());
+    QVERIFY(m_server.Start());
 }
 
 void OpenFromOutsideTest::cleanup()
@@ -276,7 +276,7 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
     const QByteArray settings =
         "[Config]\nVersion=100\nStart Page=" + m_server.url(QStringLiteral("/start")).toEncoded() +
         "\nMax Form=1\nOpen Page=1\n";
-    QVERIFY(m_home->writeSettings(settings));
+    QVERIFY(m_home->WriteSettings(settings));
     WriteWatch writes(QFileInfo(m_home->settingsFile()).path());
     QVERIFY(writes.isValid());
 
@@ -317,7 +317,7 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
 void OpenFromOutsideTest::crashedRunLeavesNoObstacle()
 {
     m_home = std::make_unique<ProgramHome>();
-    QVERIFY(m_home->writeSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
                                   "Max Form=1\nOpen Page=0\n"));
     QProcess* crashed = Start({"a.htm"}, 0);
     QVERIFY(QTest::qWaitFor([&] { return !SocketFile().isEmpty(); }, kStartTimeout));
@@ -337,7 +337,7 @@ void OpenFromOutsideTest::crashedRunLeavesNoObstacle()
 void OpenFromOutsideTest::channelRefusesFloodsAndGarbage()
 {
     m_home = std::make_unique<ProgramHome>();
-    QVERIFY(m_home->writeSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
                                   "Max Form=1\nOpen Page=0\n"));
     const quint16 port = FreeLocalPort();
     QProcess* program = Start({"a.htm"}, port);
@@ -371,7 +371,7 @@ void OpenFromOutsideTest::channelRefusesFloodsAndGarbage()
 void OpenFromOutsideTest::silentProgramIsLeftAlone()
 {
     m_home = std::make_unique<ProgramHome>();
-    QVERIFY(m_home->writeSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
                                   "Max Form=1\nOpen Page=0\n"));
     QProcess* hung = Start({}, 0);
     QVERIFY(QTest::qWaitFor([&] { return VisibleFrameWindows(hung->processId()).size() == 1; },

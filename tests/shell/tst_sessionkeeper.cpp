@@ -58,7 +58,7 @@ private slots:
         m_module->NextWindowUrl = QStringLiteral("http://second.test/");
         m_module->NewBrowserWindow();
         QTRY_COMPARE(Kept(), QStringList({"http://start.test/", "http://second.test/"}));
-        m_views.made.at(1)->completeNavigation(QStringLiteral("http://third.test/"), "Third");
+        m_views.made.at(1)->CompleteNavigation(QStringLiteral("http://third.test/"), "Third");
         QTRY_COMPARE(Kept(), QStringList({"http://start.test/", "http://third.test/"}));
         frame.mdiArea()->subWindowList(QMdiArea::CreationOrder).first()->close();
         QTRY_COMPARE(Kept(), QStringList{"http://third.test/"});

@@ -75,7 +75,7 @@ private slots:
     {
         frmBrowser* form = m_fixture->Open("http://slow.test/");
         FakeWebView* view = FrameFixture::View(form);
-        view->completeNavigation("http://slow.test/", "Old title");
+        view->CompleteNavigation("http://slow.test/", "Old title");
         view->setBusy(true);
         view->setTitle("Half-loaded page");
         Click("Stop");

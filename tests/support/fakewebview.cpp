@@ -87,21 +87,21 @@ void FakeWebView::RequestClose()
     calls.append(QStringLiteral("RequestClose"));
 }
 
-void FakeWebView::completeNavigation(const QString& url, const QString& title)
+void FakeWebView::CompleteNavigation(const QString& url, const QString& title)
 {
     m_url = url;
     m_title = title;
     emit NavigateComplete(url);
 }
 
-bool FakeWebView::requestNewWindow(const QString& url)
+bool FakeWebView::RequestNewWindow(const QString& url)
 {
     bool processed = false;
     emit NewWindow(url, &processed);
     return processed;
 }
 
-bool FakeWebView::requestFrameNewWindow(const QString& url)
+bool FakeWebView::RequestFrameNewWindow(const QString& url)
 {
     bool processed = false;
     emit FrameNewWindow(url, &processed);

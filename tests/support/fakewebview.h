@@ -53,10 +53,10 @@ public:
     void setLeaveHandler(bool handler) { m_leaveHandler = handler; }
 
     // Sets title and address and raises NavigateComplete with the address.
-    void completeNavigation(const QString& url, const QString& title);
+    void CompleteNavigation(const QString& url, const QString& title);
     // Raises NewWindow and gives back the processed flag the handler left.
-    bool requestNewWindow(const QString& url);
-    bool requestFrameNewWindow(const QString& url);
+    bool RequestNewWindow(const QString& url);
+    bool RequestFrameNewWindow(const QString& url);
 
     // Every operation called, in order: "Navigate:<address>", "GoBack", ...
     QStringList calls;

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <utility>
 
-HttpServer::Response HttpServer::Response::html(const QByteArray& html)
+HttpServer::Response HttpServer::Response::Html(const QByteArray& html)
 {
     Response r;
     r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
@@ -23,7 +23,7 @@ HttpServer::HttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServ
 
 HttpServer::~HttpServer() = default;
 
-bool HttpServer::start()
+bool HttpServer::Start()
 {
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
@@ -38,7 +38,7 @@ QUrl HttpServer::url(const QString& path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
 }
 
-void HttpServer::route(const QByteArray& path, Handler handler)
+void HttpServer::Route(const QByteArray& path, Handler handler)
 {
     m_routes.insert(path, std::move(handler));
 }
@@ -83,20 +83,20 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
         buffer.remove(0, headerEnd + 4 + length);
 
         m_requests.append(request);
-        emit requestSeen(request.path);
+        emit RequestSeen(request.path);
         const auto route = m_routes.constFind(request.path);
         Response response;
         if (route != m_routes.constEnd()) {
             response = (*route)(request);
         } else {
-            response = Response::html("<html><head><title>Not Found</title></head></html>");
+            response = Response::Html("<html><head><title>Not Found</title></head></html>");
             response.status = 404;
         }
-        respond(socket, response);
+        Respond(socket, response);
     }
 }
 
-void HttpServer::respond(QTcpSocket* socket, const Response& response)
+void HttpServer::Respond(QTcpSocket* socket, const Response& response)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
     bool hasLength = false;
@@ -145,7 +145,7 @@ void HttpServer::respond(QTcpSocket* socket, const Response& response)
     timer->start();
 }
 
-void HttpServer::releaseHeld()
+void HttpServer::ReleaseHeld()
 {
     const auto held = std::exchange(m_held, {});
     for (const auto& [socket, rest] : held) {

@@ -44,11 +44,11 @@ public:
         bool dropConnection = false;
         int dropAfter = 0;
         // When 0 or more (and no chunks), only that many bytes of the body
-        // go out; the rest waits for releaseHeld(): a page that loads for as
+        // go out; the rest waits for ReleaseHeld(): a page that loads for as
         // long as the test needs.
         int holdAfter = -1;
 
-        static Response html(const QByteArray& html);
+        static Response Html(const QByteArray& html);
     };
 
     using Handler = std::function<Response(const Request&)>;
@@ -57,25 +57,25 @@ public:
     ~HttpServer() override;
 
     // Listens on 127.0.0.1 at a free port; false when it could not.
-    bool start();
+    bool Start();
     quint16 port() const;
     QUrl url(const QString& path) const;
 
-    void route(const QByteArray& path, Handler handler);
+    void Route(const QByteArray& path, Handler handler);
     // Sends the rest of every held body.
-    void releaseHeld();
-    // Responses now waiting for releaseHeld().
+    void ReleaseHeld();
+    // Responses now waiting for ReleaseHeld().
     int heldCount() const;
     // Requests seen so far, in order.
     const QList<Request>& requests() const { return m_requests; }
 
 signals:
-    void requestSeen(const QByteArray& path);
+    void RequestSeen(const QByteArray& path);
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void respond(QTcpSocket* socket, const Response& response);
+    void Respond(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server = nullptr;
     QHash<QByteArray, Handler> m_routes;

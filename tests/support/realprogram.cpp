@@ -27,7 +27,7 @@ QString ProgramHome::settingsFile() const
     return m_dir.filePath(QStringLiteral("config/TAVROLIN/TAVROLIN.ini"));
 }
 
-bool ProgramHome::writeSettings(const QByteArray& text) const
+bool ProgramHome::WriteSettings(const QByteArray& text) const
 {
     QFile file(settingsFile());
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();

@@ -21,7 +21,7 @@ public:
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     QString settingsFile() const;
     // Writes the settings file as a previous run would have left it.
-    bool writeSettings(const QByteArray& text) const;
+    bool WriteSettings(const QByteArray& text) const;
     QProcessEnvironment environment() const;
 
 private:

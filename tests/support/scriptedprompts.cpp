@@ -2,7 +2,7 @@
 
 #include "browser/pagetexts.h"
 
-void ScriptedPrompts::ask(const QString& kind, const QString& site, const QString& text, bool* stop)
+void ScriptedPrompts::Ask(const QString& kind, const QString& site, const QString& text, bool* stop)
 {
     questions.append({kind, site, text, false, stop != nullptr});
     if (stop)
@@ -11,19 +11,19 @@ void ScriptedPrompts::ask(const QString& kind, const QString& site, const QStrin
 
 void ScriptedPrompts::Alert(QWidget*, const QString& site, const QString& text, bool* stop)
 {
-    ask(QStringLiteral("alert"), site, text, stop);
+    Ask(QStringLiteral("alert"), site, text, stop);
 }
 
 bool ScriptedPrompts::Confirm(QWidget*, const QString& site, const QString& text, bool* stop)
 {
-    ask(QStringLiteral("confirm"), site, text, stop);
+    Ask(QStringLiteral("confirm"), site, text, stop);
     return confirmAnswer;
 }
 
 bool ScriptedPrompts::Prompt(QWidget*, const QString& site, const QString& text, QString* value,
                              bool* stop)
 {
-    ask(QStringLiteral("prompt"), site, text + QLatin1Char('|') + *value, stop);
+    Ask(QStringLiteral("prompt"), site, text + QLatin1Char('|') + *value, stop);
     if (!promptAnswer)
         return false;
     *value = *promptAnswer;

@@ -52,5 +52,5 @@ public:
     int count(const QString& kind) const;
 
 private:
-    void ask(const QString& kind, const QString& site, const QString& text, bool* stop);
+    void Ask(const QString& kind, const QString& site, const QString& text, bool* stop);
 };

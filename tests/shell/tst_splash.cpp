@@ -3,8 +3,7 @@
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
+#include "support/framefixture.h"
 #include "support/warnings.h"
 
 #include <QFrame>
@@ -21,13 +20,12 @@ private slots:
     void init()
     {
         FailOnUnexpectedWarnings();
-        m_settings = std::make_unique<TemporarySettings>();
-        Services services;
-        services.settings = &m_settings->Store();
-        services.messages = &m_messages;
-        m_module = std::make_unique<Module1>(services);
+        // The test runs the start itself: the splash comes before the frame.
+        m_program =
+            std::make_unique<FrameFixture>(FrameFixture::WebViews(), FrameFixture::ProgramStart());
+        m_module = &m_program->module();
     }
-    void cleanup() { m_module.reset(); }
+    void cleanup() { m_program.reset(); }
 
     void versionLine_data()
     {
@@ -97,9 +95,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TemporarySettings> m_settings;
-    RecordingMessageBoxes m_messages;
-    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<FrameFixture> m_program;
+    Module1* m_module = nullptr;
 };
 
 QTEST_MAIN(SplashTest)

@@ -12,14 +12,12 @@
 #include "platform/machineregistry.h"
 #include "platform/renderingpath.h"
 #include "platform/settings.h"
-#include "platform/settingsstore.h"
 #include "processtree.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "support/enginetest.h"
-#include "support/fakefiledialog.h"
+#include "support/framefixture.h"
 #include "support/recordinglauncher.h"
-#include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
@@ -105,7 +103,6 @@ private:
     void CloseWindows();
     void CancelDialogs();
     QString PagePath(int window, int step) const;
-    QList<frmBrowser*> Windows() const;
     QAction* ToolButton(const char* key) const;
     // Opens a document window through the toolbar's open command, answering
     // the file dialog with `path`.
@@ -122,13 +119,10 @@ private:
     Memory SettledMemory(const char* when);
 
     QTemporaryDir m_home;
-    std::unique_ptr<QSettingsStore> m_settings;
-    RecordingMessageBoxes m_messages;
-    FakeFileDialog m_fileDialog;
     std::unique_ptr<RegistryFile> m_registry;
     RecordingLauncher m_launcher;
     std::unique_ptr<EngineProfile> m_profile;
-    std::unique_ptr<Module1> m_module;
+    std::unique_ptr<FrameFixture> m_program;
     QPointer<MDIForm1> m_frame;
     QList<QPointer<frmBrowser>> m_opened;
     QByteArray m_configBefore;
@@ -143,15 +137,6 @@ QString SoakTest::PagePath(int window, int step) const
     return m_home.filePath(QStringLiteral("pages/w%1-%2.htm").arg(window).arg(step));
 }
 
-QList<frmBrowser*> SoakTest::Windows() const
-{
-    QList<frmBrowser*> windows;
-    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList())
-        if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
-            windows.append(form);
-    return windows;
-}
-
 QAction* SoakTest::ToolButton(const char* key) const
 {
     return m_frame->tbToolBar->findChild<QAction*>(QString::fromLatin1(key));
@@ -159,7 +144,7 @@ QAction* SoakTest::ToolButton(const char* key) const
 
 void SoakTest::OpenThroughFileDialog(const QString& path)
 {
-    m_fileDialog.answers.append(path);
+    m_program->files.answers.append(path);
     ToolButton("FileOpen")->trigger();
 }
 
@@ -247,7 +232,6 @@ void SoakTest::initTestCase()
     m_clock.start();
     QVERIFY(m_home.isValid());
     QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("pages")));
-    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("windows/Favorites")));
     // Each page builds some document so that its renderer does real work.
     for (int w = 0; w < kWindows; ++w) {
         for (int step = 0; step < 3; ++step) {
@@ -263,42 +247,24 @@ void SoakTest::initTestCase()
                            .toUtf8());
         }
     }
-    QFile shortcut(m_home.filePath(QStringLiteral("windows/Favorites/page.url")));
-    QVERIFY(shortcut.open(QIODevice::WriteOnly));
-    shortcut.write("[InternetShortcut]\r\nURL=" + QUrl::fromLocalFile(PagePath(0, 0)).toEncoded() +
-                   "\r\n");
-    shortcut.close();
-
-    // A settings file as an earlier run left it, with a local start page so
-    // that nothing reaches outside the machine.
-    const QString settingsPath = m_home.filePath(QStringLiteral("TAVROLIN.ini"));
-    QFile settings(settingsPath);
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[Config]\nMax Form=1\nOpen Page=0\nStart Page=" +
-                   QUrl::fromLocalFile(PagePath(0, 0)).toEncoded() + "\nVersion=100\n");
-    settings.close();
-    m_settings = std::make_unique<QSettingsStore>(settingsPath);
-    m_configBefore =
-        ReadIniEntries(settingsPath).value(QStringLiteral("Config/Start Page")).toUtf8();
     m_registry = std::make_unique<RegistryFile>(m_home.filePath(QStringLiteral("registry.reg")));
     m_profile = std::make_unique<EngineProfile>();
 
-    Services services;
-    services.settings = m_settings.get();
-    services.messages = &m_messages;
-    services.fileDialog = &m_fileDialog;
-    services.registry = m_registry.get();
-    services.launcher = &m_launcher;
-    services.webViews = [this](QObject* owner) {
-        return new EngineWebView(*m_profile, owner);
-    };
-    services.windowsDir = m_home.filePath(QStringLiteral("windows"));
-    services.applicationDir = m_home.path();
-    m_module = std::make_unique<Module1>(services);
-    QVERIFY(m_module->Main());
+    // A settings file as an earlier run left it, with a local start page so
+    // that nothing reaches outside the machine.
+    FrameFixture::ProgramStart start;
+    start.settings = "[Config]\nMax Form=1\nOpen Page=0\nStart Page=" +
+                     QUrl::fromLocalFile(PagePath(0, 0)).toEncoded() + "\nVersion=100\n";
+    start.registry = m_registry.get();
+    start.launcher = &m_launcher;
+    m_program = std::make_unique<FrameFixture>(EngineWebViews(*m_profile), start);
+    m_configBefore =
+        m_program->settings().FileEntries().value(QStringLiteral("Config/Start Page")).toUtf8();
+    QVERIFY(m_program->module().Main());
     // The splash hands over to the frame after its three seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_module->MainFrame && m_module->MainFrame->isVisible(), 30000);
-    m_frame = m_module->MainFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_program->module().MainFrame && m_program->module().MainFrame->isVisible(), 30000);
+    m_frame = m_program->module().MainFrame;
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));
     QVERIFY(ToolButton("FileOpen"));
 
@@ -332,9 +298,9 @@ void SoakTest::OpenWindows(int count)
     m_opened.clear();
     for (int w = 0; w < count; ++w) {
         OpenThroughFileDialog(PagePath(w, 0));
-        QCOMPARE(Windows().size(), w + 1);
+        QCOMPARE(m_program->Forms().size(), w + 1);
     }
-    for (frmBrowser* window : Windows())
+    for (frmBrowser* window : m_program->Forms())
         m_opened.append(window);
     for (int w = 0; w < count; ++w)
         QTRY_COMPARE_WITH_TIMEOUT(m_opened.at(w)->windowTitle(), Title(w, 0), kLoadTimeout);
@@ -401,7 +367,7 @@ void SoakTest::ArrangeWindows()
         m_frame->Arrange(mode);
         QVERIFY2(EventLoopAnswers(qPrintable(QStringLiteral("after Arrange(%1)").arg(mode))),
                  "the program hangs after arranging");
-        QCOMPARE(Windows().size(), count);
+        QCOMPARE(m_program->Forms().size(), count);
         // Tiling places every window inside the client area.
         if (mode == 1 || mode == 2) {
             for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList())
@@ -423,7 +389,7 @@ void SoakTest::CloseWindows()
     // once its page has answered the leave-page question.
     for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList())
         sub->close();
-    QTRY_VERIFY(Windows().isEmpty());
+    QTRY_VERIFY(m_program->Forms().isEmpty());
     for (const QPointer<frmBrowser>& window : m_opened)
         QTRY_VERIFY(window.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(RenderersGone(), kSettleTimeout);
@@ -440,8 +406,9 @@ void SoakTest::closeThemAll()
 
 void SoakTest::CancelDialogs()
 {
-    QVERIFY(Windows().isEmpty());
-    const QString startPage = m_module->StartPage;
+    QVERIFY(m_program->Forms().isEmpty());
+    Module1& module = m_program->module();
+    const QString startPage = module.StartPage;
 
     QVERIFY2(AnswerDialog([this] { m_frame->OPTION_SETTING->trigger(); },
                           [](QWidget* modal) {
@@ -453,9 +420,9 @@ void SoakTest::CancelDialogs()
                               return true;
                           }),
              "the options dialog did not come up or did not close on ｷｬﾝｾﾙ");
-    QCOMPARE(m_module->StartPage, startPage);
+    QCOMPARE(module.StartPage, startPage);
 
-    m_module->FavoriteChosen = true;
+    module.FavoriteChosen = true;
     QVERIFY2(AnswerDialog([this] { m_frame->File_Okiniiri->trigger(); },
                           [](QWidget* modal) {
                               auto* dialog = qobject_cast<frmURL*>(modal);
@@ -465,7 +432,7 @@ void SoakTest::CancelDialogs()
                               return true;
                           }),
              "the favourites dialog did not come up or did not close on 閉じる");
-    QVERIFY(!m_module->FavoriteChosen);
+    QVERIFY(!module.FavoriteChosen);
 
     QVERIFY2(AnswerDialog([this] { m_frame->Main_About->trigger(); },
                           [](QWidget* modal) {
@@ -478,14 +445,15 @@ void SoakTest::CancelDialogs()
              "the about box did not come up or did not close on OK");
 
     // The open-file dialog, cancelled.
-    const qsizetype asked = m_fileDialog.shown.size();
-    m_fileDialog.answers.append(std::nullopt);
+    FakeFileDialog& files = m_program->files;
+    const qsizetype asked = files.shown.size();
+    files.answers.append(std::nullopt);
     ToolButton("FileOpen")->trigger();
-    QCOMPARE(m_fileDialog.shown.size(), asked + 1);
+    QCOMPARE(files.shown.size(), asked + 1);
 
-    QVERIFY(Windows().isEmpty());
+    QVERIFY(m_program->Forms().isEmpty());
     QVERIFY(m_launcher.programs.isEmpty());
-    QCOMPARE(m_messages.messages.size(), 0);
+    QCOMPARE(m_program->messages.messages.size(), 0);
 }
 
 void SoakTest::openAndCancelEachDialog()
@@ -534,9 +502,9 @@ void SoakTest::quitsWithTheSettingsSaved()
     QPointer<MDIForm1> frame = m_frame;
     frame->File_End->trigger();
     QTRY_VERIFY(!frame->isVisible());
-    QVERIFY(Windows().isEmpty());
+    QVERIFY(m_program->Forms().isEmpty());
 
-    const QMap<QString, QString> entries = ReadIniEntries(m_settings->Location());
+    const QMap<QString, QString> entries = m_program->settings().FileEntries();
     QCOMPARE(entries.value(QStringLiteral("Config/Start Page")).toUtf8(), m_configBefore);
     QCOMPARE(entries.value(QStringLiteral("Config/Version")), QStringLiteral("100"));
     for (const char* key : {"Status/Form Top", "Status/Form Left"})
@@ -546,7 +514,7 @@ void SoakTest::quitsWithTheSettingsSaved()
 
     // The program's own order of ending: module, then the profile its pages used.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Release of profile")));
-    m_module.reset();
+    m_program.reset();
     m_profile.reset();
     QVERIFY(frame.isNull());
     qInfo("soak: whole session took %lld s", static_cast<long long>(m_clock.elapsed() / 1000));

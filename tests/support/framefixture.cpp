@@ -1,6 +1,7 @@
 #include "support/framefixture.h"
 
 #include "browser/frmbrowser.h"
+#include "platform/services.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 
@@ -11,6 +12,32 @@
 #include <QTest>
 
 FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir)
+{
+    m_module = std::make_unique<Module1>(MakeServices(std::move(webViews), applicationDir));
+    m_module->WindowsDir = m_windowsDir.path();
+    m_module->StartPage = QString::fromLatin1(kStartPage);
+    m_module->NextWindowUrl = m_module->StartPage;
+    m_frame = std::make_unique<MDIForm1>(*m_module);
+    m_module->MainFrame = m_frame.get();
+    m_frame->resize(900, 700);
+    m_frame->show();
+    m_frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_frame.get()))
+        qWarning("the frame did not become active");
+}
+
+FrameFixture::FrameFixture(WebViews webViews, const ProgramStart& start)
+{
+    // Before the store is handed out: writing the file opens a new one.
+    if (!start.settings.isEmpty())
+        m_settings.WriteFile(start.settings);
+    Services services = MakeServices(std::move(webViews), QString::fromUtf8(kApplicationDir));
+    services.registry = start.registry;
+    services.launcher = start.launcher;
+    m_module = std::make_unique<Module1>(services);
+}
+
+Services FrameFixture::MakeServices(WebViews webViews, const QString& applicationDir)
 {
     QDir().mkpath(m_windowsDir.filePath(QStringLiteral("Favorites")));
     QFile shortcut(m_windowsDir.filePath(QStringLiteral("Favorites/Alpha.url")));
@@ -26,23 +53,18 @@ FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir)
     services.webViews = webViews ? std::move(webViews) : views.factory();
     services.windowsDir = m_windowsDir.path();
     services.applicationDir = applicationDir;
-    m_module = std::make_unique<Module1>(services);
-    m_module->WindowsDir = m_windowsDir.path();
-    m_module->StartPage = QString::fromLatin1(kStartPage);
-    m_module->NextWindowUrl = m_module->StartPage;
-    m_frame = std::make_unique<MDIForm1>(*m_module);
-    m_module->MainFrame = m_frame.get();
-    m_frame->resize(900, 700);
-    m_frame->show();
-    m_frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_frame.get()))
-        qWarning("the frame did not become active");
+    return services;
 }
 
 FrameFixture::~FrameFixture()
 {
     m_frame.reset();
     m_module.reset();
+}
+
+MDIForm1& FrameFixture::frame() const
+{
+    return m_frame ? *m_frame : *m_module->MainFrame;
 }
 
 frmBrowser* FrameFixture::Open(const QString& address)
@@ -55,7 +77,7 @@ frmBrowser* FrameFixture::Open(const QString& address)
 QList<frmBrowser*> FrameFixture::Forms() const
 {
     QList<frmBrowser*> forms;
-    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow* sub : frame().mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
             forms.append(form);
     }
@@ -64,9 +86,10 @@ QList<frmBrowser*> FrameFixture::Forms() const
 
 void FrameFixture::Activate(frmBrowser* form)
 {
-    for (QMdiSubWindow* sub : m_frame->mdiArea()->subWindowList()) {
+    QMdiArea* area = frame().mdiArea();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
         if (sub->widget() == form)
-            m_frame->mdiArea()->setActiveSubWindow(sub);
+            area->setActiveSubWindow(sub);
     }
 }
 

@@ -13,14 +13,19 @@
 #include <QTemporaryDir>
 
 class MDIForm1;
+class MachineRegistry;
 class Module1;
+class ProgramLauncher;
 class WebView;
 class frmBrowser;
+struct Services;
 class QObject;
 
 // A shown, active frame over fake web views (or those `webViews` makes), a
 // fake file dialog, recording message boxes and a temporary settings file,
 // with a Favorites folder that holds one shortcut, Alpha.url, to kFavorite.
+// Or, for a test of the program's own start, the same without the frame,
+// which comes from the test's module().Main() and the splash after it.
 class FrameFixture
 {
 public:
@@ -30,12 +35,24 @@ public:
 
     using WebViews = std::function<WebView*(QObject* owner)>;
 
+    // What the program finds when the test starts it.
+    struct ProgramStart
+    {
+        // The settings file as an earlier run left it; empty for a first run.
+        QByteArray settings;
+        MachineRegistry* registry = nullptr;
+        ProgramLauncher* launcher = nullptr;
+    };
+
     explicit FrameFixture(WebViews webViews = {},
                           const QString& applicationDir = QString::fromUtf8(kApplicationDir));
+    FrameFixture(WebViews webViews, const ProgramStart& start);
     ~FrameFixture();
 
     Module1& module() { return *m_module; }
-    MDIForm1& frame() { return *m_frame; }
+    // With a ProgramStart, the frame Main made; there is none before.
+    MDIForm1& frame() const;
+    TemporarySettings& settings() { return m_settings; }
 
     // Opens a document window at `address` through NextWindowUrl.
     frmBrowser* Open(const QString& address);
@@ -53,6 +70,8 @@ public:
     RecordingMessageBoxes messages;
 
 private:
+    Services MakeServices(WebViews webViews, const QString& applicationDir);
+
     QTemporaryDir m_windowsDir;
     TemporarySettings m_settings;
     std::unique_ptr<Module1> m_module;

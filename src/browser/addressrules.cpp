@@ -97,7 +97,15 @@ bool PageMayOpen(const QUrl& from, const QUrl& target)
 
 bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use)
 {
-    if (!page.isLocalFile() || !resource.isLocalFile() || use == LocalUse::Applied)
+    if (!page.isLocalFile())
+        return true;
+    // The engine keeps a local page's own requests off the web, but not
+    // those of its workers, nor its sockets.
+    for (const char* web : {"http", "https", "ws", "wss", "ftp"}) {
+        if (IsScheme(resource, QLatin1String(web)))
+            return false;
+    }
+    if (!resource.isLocalFile() || use == LocalUse::Applied)
         return true;
     if (use == LocalUse::Script)
         return false;
@@ -118,9 +126,11 @@ bool PageMayOpenWindow(const QUrl& from, const QUrl& target)
     // new window would load them as the user's.
     if (IsScheme(target, QLatin1String("data")) || IsScheme(target, QLatin1String("javascript")))
         return false;
-    // What the engine puts in place of an address it blocked itself (a
-    // script address for a new window): a window for it shows nothing.
-    if (target == QUrl(QStringLiteral("about:blank#blocked")))
+    // A new window is never the page's own to fill, so at about:blank it
+    // stands empty. The engine hands over such an address for a script
+    // address (as about:blank, or as about:blank#blocked when it blocked
+    // the address itself).
+    if (IsScheme(target, QLatin1String("about")))
         return false;
     return PageMayOpen(from, target);
 }

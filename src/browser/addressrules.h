@@ -39,16 +39,19 @@ enum class LocalUse
     Shown,   // shown, so that script could draw it back: images, media
     Applied, // applied but never readable: style sheets, scripts, fonts
 };
-// Whether a page opened from disk may load the local file `resource`: it
-// may apply files from anywhere, show pictures and media of its own folder
-// and below (where a saved page keeps them), and read none, so that
-// a page cannot send the user's other files away. Other pages and other
-// resources are the engine's to judge.
+// Whether a page opened from disk may load `resource`: nothing from the
+// web, where it could send what it read (the user still follows its links:
+// navigations are no loads); of local files it may apply files from
+// anywhere, show pictures and media of its own folder and below (where a
+// saved page keeps them), and read none, so that a page cannot send the
+// user's other files away. Other pages and other resources are the
+// engine's to judge.
 bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use);
 
 // Whether content shown at `from` may have a new window opened at `target`:
 // as PageMayOpen, and never at a data: or javascript: address, which the
-// new window would load as a top-level page of the user's.
+// new window would load as a top-level page of the user's, nor at an about:
+// address, where it would stand empty.
 bool PageMayOpenWindow(const QUrl& from, const QUrl& target);
 
 // Pasted text without a leading "javascript:" (repeated, any case, blanks

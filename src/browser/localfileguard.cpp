@@ -4,6 +4,14 @@
 
 namespace {
 
+// The host a picture or media file of a page opened from disk is shown
+// from. The engine counts every file: address as the page's own origin, so
+// script could draw such a picture onto a canvas and read its pixels back;
+// from another host it is a foreign picture that taints the canvas, as in a
+// browser that keeps each file to itself. The engine opens file: addresses
+// with a loopback host as local files ("localhost" it may drop).
+const QString kShownHost = QStringLiteral("127.0.0.1");
+
 AddressRules::LocalUse UseOf(QWebEngineUrlRequestInfo::ResourceType type)
 {
     using Info = QWebEngineUrlRequestInfo;
@@ -31,7 +39,21 @@ void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     // Navigations are the page rules' (AddressRules::PageMayOpen).
     if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
         return;
-    if (!AddressRules::LocalPageMayLoad(info.firstPartyUrl(), info.requestUrl(),
-                                        UseOf(info.resourceType())))
+    const QUrl page = info.firstPartyUrl();
+    QUrl resource = info.requestUrl();
+    // A file moved to the other host comes here once more, as does one the
+    // page names with that host itself; both are judged by their path.
+    const bool moved = resource.isLocalFile() && resource.host() == kShownHost;
+    if (moved)
+        resource.setHost(QString());
+    const AddressRules::LocalUse use = UseOf(info.resourceType());
+    if (!AddressRules::LocalPageMayLoad(page, resource, use)) {
         info.block(true);
+        return;
+    }
+    if (!moved && use == AddressRules::LocalUse::Shown && page.isLocalFile() &&
+        resource.isLocalFile() && resource.host().isEmpty()) {
+        resource.setHost(kShownHost);
+        info.redirect(resource);
+    }
 }

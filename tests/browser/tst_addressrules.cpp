@@ -8,7 +8,7 @@
 #include <QtTest>
 
 // Where a page may send a window: the engine's own pages never, local files
-// only from local pages, and a new window never to data: or javascript:.
+// only from local pages, and a new window never to data:, javascript: or about:.
 class AddressRulesTest : public QObject
 {
     Q_OBJECT
@@ -24,9 +24,10 @@ private slots:
         const QUrl web("http://a.test/page");
         const QUrl local = QUrl::fromLocalFile("/home/u/index.htm");
         QTest::newRow("web to web") << web << QUrl("https://b.test/") << true << true;
-        QTest::newRow("web to blank") << web << QUrl("about:blank") << true << true;
+        // A new window is not the page's to fill: at about: it stands empty.
+        QTest::newRow("web to blank") << web << QUrl("about:blank") << true << false;
         QTest::newRow("web to an iframe's own document")
-            << web << QUrl("about:srcdoc") << true << true;
+            << web << QUrl("about:srcdoc") << true << false;
         QTest::newRow("web to file") << web << QUrl::fromLocalFile("/etc/passwd") << false << false;
         QTest::newRow("web to FILE in capitals")
             << web << QUrl("FILE:///etc/passwd") << false << false;
@@ -64,7 +65,7 @@ private slots:
     // so that links are followed.
     void localPageMayLoad_data()
     {
-        QTest::addColumn<QString>("resource"); // under the tree; "web" for a site
+        QTest::addColumn<QString>("resource"); // under the tree, or an address
         QTest::addColumn<int>("use");
         QTest::addColumn<bool>("allowed");
         const int script = int(AddressRules::LocalUse::Script);
@@ -79,7 +80,11 @@ private slots:
         QTest::newRow("folder with the same start") << "page2/pic.png" << shown << false;
         QTest::newRow("read by script, beside it") << "page/pic.png" << script << false;
         QTest::newRow("style sheet elsewhere") << "secret/key.txt" << applied << true;
-        QTest::newRow("web resource") << "web" << script << true;
+        // Whatever it read, it could send there.
+        QTest::newRow("web resource read by script") << "http://a.test/x" << script << false;
+        QTest::newRow("web picture") << "HTTPS://a.test/x.png" << shown << false;
+        QTest::newRow("web socket") << "ws://a.test/s" << shown << false;
+        QTest::newRow("data: picture") << "data:image/gif;base64,R0lG" << shown << true;
     }
     void localPageMayLoad()
     {
@@ -97,8 +102,8 @@ private slots:
         }
         QVERIFY(QFile::link(tree.filePath("secret/key.txt"), tree.filePath("page/link.txt")));
         const QUrl page = QUrl::fromLocalFile(tree.filePath("page/index.htm"));
-        const QUrl target = resource == QLatin1String("web")
-                                ? QUrl("http://a.test/x")
+        const QUrl target = resource.contains(u':')
+                                ? QUrl(resource)
                                 : QUrl::fromLocalFile(tree.path() + u'/' + resource);
         QCOMPARE(AddressRules::LocalPageMayLoad(page, target, AddressRules::LocalUse(use)),
                  allowed);

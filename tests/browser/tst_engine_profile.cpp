@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +17,35 @@ bool FileContains(const QString& path, const QByteArray& text)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+
+// A 1x1 GIF.
+QByteArray Gif()
+{
+    return QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+}
+
+// A second of 8-bit mono silence at 8 kHz.
+QByteArray Wav()
+{
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(value >> (8 * i));
+        return out;
+    };
+    const QByteArray samples(8000, '\x80');
+    return "RIFF" + le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+           le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(samples.size(), 4) +
+           samples;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 } // namespace
 
@@ -29,6 +59,10 @@ private slots:
     void standardFolders();
     void siteDataSurvivesRestart();
     void localPageReadsNoOtherFile();
+    void localPageCannotReadItsPicturesBack_data();
+    void localPageCannotReadItsPicturesBack();
+    void localPageSendsNothingToTheWeb_data();
+    void localPageSendsNothingToTheWeb();
 };
 
 void tst_EngineProfile::createdOnFirstUse()
@@ -124,11 +158,13 @@ void tst_EngineProfile::localPageReadsNoOtherFile()
     // Even beside it: a page lying in the home folder has all of it below.
     write(QStringLiteral("page/page_files/key.txt"), "TOPSECRET");
     write(QStringLiteral("secret/pic.gif"), gif);
+    write(QStringLiteral("page/page_files/sound.wav"), Wav());
     const QString pagePath = dir.filePath(QStringLiteral("page/index.htm"));
     WriteTestPage(pagePath, "reader",
                   "<link rel=stylesheet href='page_files/style.css'>"
                   "<img id=own src='page_files/pic.gif'><img id=other src='../secret/pic.gif'>"
-                  "<iframe id=frame src='page_files/key.txt'></iframe>");
+                  "<iframe id=frame src='page_files/key.txt'></iframe>"
+                  "<audio id=sound src='page_files/sound.wav' preload=auto></audio>");
 
     EngineProfile engine;
     EnginePage page(engine);
@@ -142,6 +178,10 @@ void tst_EngineProfile::localPageReadsNoOtherFile()
              QStringLiteral("1"));
     QCOMPARE(js(QStringLiteral("String(document.getElementById('other').naturalWidth)")),
              QStringLiteral("0"));
+    // Its media plays as well.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        js(QStringLiteral("String(document.getElementById('sound').duration)")),
+        QStringLiteral("1"), kEngineTimeout);
     QVERIFY(!js(QStringLiteral("(function () { try {"
                                "  return document.getElementById('frame').contentDocument"
                                "      .body.innerText; } catch (e) { return ''; } })()"))
@@ -161,6 +201,114 @@ void tst_EngineProfile::localPageReadsNoOtherFile()
                     QUrl::fromLocalFile(dir.filePath(QStringLiteral("secret/key.txt"))).toString() +
                     QLatin1Char('\'')));
     QCOMPARE(read, QStringLiteral("refused"));
+}
+
+void tst_EngineProfile::localPageCannotReadItsPicturesBack_data()
+{
+    QTest::addColumn<QString>("picture"); // {folder}: the page's folder as an address path
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("beside it, as an address") << "pic.gif"
+                                              << "canvas.toDataURL()";
+    QTest::newRow("below it, as pixels") << "page_files/pic.gif"
+                                         << "context.getImageData(0, 0, 1, 1)";
+    // The host its pictures are shown from.
+    QTest::newRow("named with a loopback host") << "file://127.0.0.1{folder}/pic.gif"
+                                                << "context.getImageData(0, 0, 1, 1)";
+}
+void tst_EngineProfile::localPageCannotReadItsPicturesBack()
+{
+    // A page opened from disk shows the pictures beside it but cannot read
+    // them back through a canvas, so it cannot read the user's pictures.
+    QFETCH(QString, picture);
+    QFETCH(QString, readBack);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteFile(dir.filePath(QStringLiteral("page/pic.gif")), Gif());
+    WriteFile(dir.filePath(QStringLiteral("page/page_files/pic.gif")), Gif());
+    const QString pagePath = dir.filePath(QStringLiteral("page/index.htm"));
+    picture.replace(QLatin1String("{folder}"),
+                    QUrl::fromLocalFile(dir.filePath(QStringLiteral("page"))).path());
+    WriteTestPage(pagePath, "pictures", "<img id=pic src='" + picture.toUtf8() + "'>");
+
+    EngineProfile engine;
+    EnginePage page(engine);
+    QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(pagePath)));
+    QCOMPARE(
+        EvaluateJs(&page, QStringLiteral("String(document.getElementById('pic').naturalWidth)"))
+            .toString(),
+        QStringLiteral("1"));
+    const QString result =
+        EvaluateJs(&page,
+                   QStringLiteral("(function () {"
+                                  "  const canvas = document.createElement('canvas');"
+                                  "  canvas.width = canvas.height = 1;"
+                                  "  const context = canvas.getContext('2d');"
+                                  "  context.drawImage(document.getElementById('pic'), 0, 0);"
+                                  "  try {"
+                                  "    %1;"
+                                  "    return 'read';"
+                                  "  } catch (e) {"
+                                  "    return e.name;"
+                                  "  }"
+                                  "})()")
+                       .arg(readBack))
+            .toString();
+    QCOMPARE(result, QStringLiteral("SecurityError"));
+}
+
+void tst_EngineProfile::localPageSendsNothingToTheWeb_data()
+{
+    // Script that tries to reach {web} and sets the title to "done" once the
+    // try has run its course.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("socket") << "const s = new WebSocket('{web}/socket'.replace('http', 'ws'));"
+                               "s.onerror = s.onclose = () => { document.title = 'done'; };";
+    QTest::newRow("worker's request")
+        << "const w = new Worker('data:text/javascript,' + encodeURIComponent("
+           "  \"fetch('{web}/worker').then(() => postMessage(0), () => postMessage(0))\"));"
+           "w.onmessage = () => { document.title = 'done'; };";
+    QTest::newRow("picture") << "const i = new Image();"
+                                "i.onload = i.onerror = () => { document.title = 'done'; };"
+                                "i.src = '{web}/picture';";
+    QTest::newRow("fetch") << "const done = () => { document.title = 'done'; };"
+                              "fetch('{web}/fetch', {mode: 'no-cors'}).then(done, done);";
+    QTest::newRow("form into a frame") << "const f = document.createElement('iframe');"
+                                          "f.name = 'sink';"
+                                          "document.body.appendChild(f);"
+                                          "f.onload = () => { document.title = 'done'; };"
+                                          "const form = document.createElement('form');"
+                                          "form.method = 'post';"
+                                          "form.target = 'sink';"
+                                          "form.action = '{web}/form';"
+                                          "document.body.appendChild(form);"
+                                          "form.submit();";
+}
+void tst_EngineProfile::localPageSendsNothingToTheWeb()
+{
+    // Whatever a page opened from disk has read, it cannot send to a site;
+    // only the user's own navigations leave it.
+    QFETCH(QString, script);
+    HttpServer server;
+    QVERIFY(server.Start());
+    server.Route("/after", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html("<title>after</title>");
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pagePath = dir.filePath(QStringLiteral("sender.htm"));
+    const QString web = server.url(QString()).toString(QUrl::StripTrailingSlash);
+    WriteTestPage(pagePath, "sender",
+                  "<script>" + script.replace(QLatin1String("{web}"), web).toUtf8() + "</script>");
+
+    EngineProfile engine;
+    EnginePage page(engine);
+    QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(pagePath)));
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("done"), kEngineTimeout);
+    QVERIFY(LoadAndWait(&page, server.url(QStringLiteral("/after"))));
+    QStringList seen;
+    for (const HttpServer::Request& request : server.requests())
+        seen << QString::fromLatin1(request.path);
+    QCOMPARE(seen, QStringList{QStringLiteral("/after")});
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineProfile)

@@ -190,6 +190,12 @@ void PageToolsEngineTest::initTestCase()
                         " onclick=\"window.open('view-source:' + location.href)\">source</button>"
                         "<button id='gpu' style='height:40px'"
                         " onclick=\"location.href = 'chrome://gpu'\">gpu</button>"
+                        "<button id='script' style='height:40px'"
+                        " onclick=\"window.open('javascript:document.title=1')\">script</button>"
+                        "<button id='opendata' style='height:40px'"
+                        " onclick=\"window.open('data:text/html,<h1>popup</h1>')\">data</button>"
+                        "<button id='blank' style='height:40px'"
+                        " onclick=\"window.open()\">blank</button>"
                         "<a id='data' target='_blank' href='data:text/html,<h1>popup</h1>'"
                         " style='display:block;height:40px'>data</a>"
                         "<a id='badhost' target='_blank' href='http://" +
@@ -302,6 +308,9 @@ void PageToolsEngineTest::pagesCannotOpenFilesOrEnginePages_data()
     QTest::newRow("window.open of a file") << "#openfile";
     QTest::newRow("window.open of view-source") << "#source";
     QTest::newRow("script to chrome://gpu") << "#gpu";
+    QTest::newRow("window.open of a script address") << "#script";
+    QTest::newRow("window.open of data:") << "#opendata";
+    QTest::newRow("window.open of nothing") << "#blank";
     QTest::newRow("link to data: in a new window") << "#data";
     QTest::newRow("link to an invalid host in a new window") << "#badhost";
 }

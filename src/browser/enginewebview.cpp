@@ -6,6 +6,7 @@
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/hostdisplay.h"
+#include "browser/loadfeedback.h"
 #include "browser/pagemenu.h"
 #include "platform/benchmarkmarks.h"
 
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
@@ -67,6 +70,7 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     m_host->setFocusPolicy(Qt::StrongFocus);
     m_host->setAcceptDrops(true);
     m_host->installEventFilter(this);
+    m_host->setAccessibleName(LoadFeedback::PageName(QString()));
     auto* layout = new QVBoxLayout(m_host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -188,7 +192,10 @@ bool EngineWebView::eventFilter(QObject* watched, QEvent* event)
     // The widget that had the focus may have gone with the old one.
     if (watched == m_view &&
         (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
-        QTimer::singleShot(0, this, &WebView::DrawingReplaced);
+        QTimer::singleShot(0, this, [this] {
+            NameForReaders();
+            emit DrawingReplaced();
+        });
     if (event->type() == QEvent::Wheel && watched != m_watched) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
@@ -243,6 +250,7 @@ void EngineWebView::CreateView()
     if (hadFocus)
         m_view->setFocus();
     ConnectPage();
+    NameForReaders();
     emit viewCreated();
     const QList<std::function<void()>> waiting = std::move(m_waiting);
     m_waiting.clear();
@@ -280,6 +288,26 @@ void EngineWebView::ApplyActivity()
     m_page->setVisible(m_activity == Activity::Shown && m_view->isVisible());
     if (freeze)
         m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void EngineWebView::NameForReaders()
+{
+    const QString title = m_page ? m_page->title() : QString();
+    const QString name = LoadFeedback::PageName(title);
+    m_host->setAccessibleName(name);
+    if (!m_view)
+        return;
+    m_view->setAccessibleName(name);
+    // The engine's drawing widget holds the focus in the page.
+    if (QWidget* drawing = m_view->focusProxy())
+        drawing->setAccessibleName(name);
+    // Each drawing widget draws in a window of its own that is never shown,
+    // yet screen readers list it among the program's windows, by Qt's
+    // English "Offscreen" unless it is named.
+    for (QQuickWidget* drawing : m_view->findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (QQuickWindow* window = drawing->quickWindow())
+            window->setTitle(LoadFeedback::DrawingName(title));
+    }
 }
 
 void EngineWebView::ShowPageMenu(const QPoint& position)
@@ -376,6 +404,7 @@ void EngineWebView::ConnectPage()
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebView::onLoadFinished);
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &EngineWebView::NameForReaders);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         m_closeWait.stop();

@@ -88,6 +88,8 @@ private:
     // A click or key in the page, or an address the user chose.
     void UserActed();
     void ShowPageMenu(const QPoint& position);
+    // Names the page's widgets for screen readers by its title.
+    void NameForReaders();
     void CreateView();
     bool WindowOnScreen() const;
     // Runs `call` on the page: now if the page exists or may be made now,

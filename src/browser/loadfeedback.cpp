@@ -16,4 +16,22 @@ qint16 NextBusyFrame(qint16 frame)
     return static_cast<qint16>(next > kBusyFrames || next < 1 ? 1 : next);
 }
 
+namespace {
+QString Named(const QString& what, const QString& title)
+{
+    const QString shown = title.simplified();
+    return shown.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, shown);
+}
+} // namespace
+
+QString PageName(const QString& title)
+{
+    return Named(QStringLiteral("ページ"), title);
+}
+
+QString DrawingName(const QString& title)
+{
+    return Named(QStringLiteral("ページの描画領域"), title);
+}
+
 } // namespace LoadFeedback

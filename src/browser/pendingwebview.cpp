@@ -1,5 +1,7 @@
 #include "browser/pendingwebview.h"
 
+#include "browser/loadfeedback.h"
+
 #include <QMetaMethod>
 #include <QPalette>
 #include <QTimer>
@@ -16,6 +18,7 @@ PendingWebView::PendingWebView(QObject* parent) : WebView(parent), m_host(new QW
     m_host->setPalette(palette);
     // A tab stop of its own until the view is there to be one.
     m_host->setFocusPolicy(Qt::StrongFocus);
+    m_host->setAccessibleName(LoadFeedback::PageName(QString()));
     auto* layout = new QVBoxLayout(m_host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -41,6 +44,11 @@ void PendingWebView::Attach(WebView* view)
         if (method.methodType() == QMetaMethod::Signal)
             connect(view, method, this, method);
     }
+    // Named as the view names its own control.
+    QWidget* host = m_host;
+    connect(view, &WebView::TitleChange, host, [host](const QString& title) {
+        host->setAccessibleName(LoadFeedback::PageName(title));
+    });
     QWidget* control = view->widget();
     // Focus given to the placeholder, also while its window was inactive,
     // goes on to the view.

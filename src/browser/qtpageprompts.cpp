@@ -11,12 +11,73 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
 namespace {
 QCheckBox* StopBox(bool* stop)
 {
     return stop ? new QCheckBox(StopDialogsText()) : nullptr;
 }
+
+// How wide a page's dialog must be for its whole title: the title in the
+// title bar's bold type, beside the bar's icon and three buttons and within
+// its margins; never wider than the screen beside the window frame.
+int TitleWidth(const QWidget& dialog)
+{
+    QFont font = dialog.font();
+    font.setBold(true);
+    const QStyle* style = dialog.style();
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    const int margin = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &dialog);
+    const int wanted =
+        QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 4 * bar + 2 * margin;
+    // The dialog gets the frame its page's window has.
+    int frame = 0;
+    const QWidget* parent = dialog.parentWidget();
+    if (const QWindow* window = parent ? parent->window()->windowHandle() : nullptr)
+        frame = window->frameMargins().left() + window->frameMargins().right();
+    const QScreen* screen = dialog.screen();
+    return screen ? qMin(wanted, screen->availableGeometry().width() - frame) : wanted;
+}
+
+// A dialog that is at least as wide as its title needs. A message box sizes
+// itself for its text, with little room for the title beside the window
+// manager's buttons: a short message cut the site off the first dialog of a
+// page, before the stop box made the later ones wider.
+template <typename Dialog> class TitledDialog final : public Dialog
+{
+public:
+    using Dialog::Dialog;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool result = Dialog::event(event);
+        // The message box fixes its size when it is shown and on each layout
+        // request: widened after it.
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            FitTitle();
+        return result;
+    }
+
+private:
+    void FitTitle()
+    {
+        const int width = TitleWidth(*this);
+        if (this->width() >= width)
+            return;
+        QLayout* layout = this->layout();
+        const int height = layout && layout->hasHeightForWidth()
+                               ? qMax(layout->totalHeightForWidth(width), this->minimumHeight())
+                               : this->height();
+        if (this->minimumWidth() == this->maximumWidth())
+            this->setFixedSize(width, height);
+        else
+            this->resize(width, height);
+    }
+};
 } // namespace
 
 int QtPagePrompts::RunForPage(QDialog* dialog)
@@ -46,8 +107,8 @@ void QtPagePrompts::CancelScriptDialogs(QWidget* parent)
 
 void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, site, ScriptDialogText(text),
-                                QMessageBox::Ok, parent);
+    auto* box = new TitledDialog<QMessageBox>(QMessageBox::Information, site,
+                                              ScriptDialogText(text), QMessageBox::Ok, parent);
     std::unique_ptr<QMessageBox> owned(box);
     box->setTextFormat(Qt::PlainText);
     box->setCheckBox(StopBox(stop));
@@ -61,8 +122,8 @@ void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& t
 
 bool QtPagePrompts::Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, site, ScriptDialogText(text),
-                                QMessageBox::Ok | QMessageBox::Cancel, parent);
+    auto* box = new TitledDialog<QMessageBox>(QMessageBox::Question, site, ScriptDialogText(text),
+                                              QMessageBox::Ok | QMessageBox::Cancel, parent);
     std::unique_ptr<QMessageBox> owned(box);
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
@@ -82,7 +143,7 @@ bool QtPagePrompts::Confirm(QWidget* parent, const QString& site, const QString&
 bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& text,
                            QString* value, bool* stop)
 {
-    auto* dialog = new QInputDialog(parent);
+    auto* dialog = new TitledDialog<QInputDialog>(parent);
     std::unique_ptr<QInputDialog> owned(dialog);
     dialog->setWindowTitle(site);
     dialog->setLabelText(ScriptDialogText(text));

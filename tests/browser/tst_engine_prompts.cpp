@@ -2,6 +2,7 @@
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/pagetexts.h"
+#include "browser/qtpageprompts.h"
 #include "support/enginetest.h"
 #include "support/httpserver.h"
 #include "support/scriptedprompts.h"
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 #include <QWebEngineView>
@@ -95,6 +98,8 @@ private slots:
     void scriptDialogsCanBeStopped();
     void realStopBox_data();
     void realStopBox();
+    void scriptDialogShowsItsWholeTitle_data();
+    void scriptDialogShowsItsWholeTitle();
     void permissions_data();
     void permissions();
     void refusedPermissionIsNotAskedAgain();
@@ -489,6 +494,71 @@ void tst_EnginePrompts::realStopBox()
     const QString script = QStringLiteral("for (let i = 0; i < 20; ++i) %1; 'done'").arg(call);
     QCOMPARE(EvaluateJs(page, script).toString(), QStringLiteral("done"));
     QCOMPARE(boxShown, (QList<bool>{false, true}));
+}
+
+void tst_EnginePrompts::scriptDialogShowsItsWholeTitle_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("site");
+    const QString site = QStringLiteral("a-rather-long-host-name-for-a-title.example.test:8080");
+    for (const char* kind : {"alert", "confirm", "prompt"}) {
+        QTest::addRow("%s", kind) << kind << site;
+        QTest::addRow("%s, wider than the screen", kind)
+            << kind << QString(400, QLatin1Char('w')) + QStringLiteral(".test");
+    }
+}
+
+// The first dialog of a page, a short message without the stop box, is wide
+// enough for the site in its title beside the title bar's buttons, as far
+// as the screen allows; its texts stay as they are.
+void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, site);
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtPagePrompts prompts;
+    QString title;
+    QStringList texts;
+    int width = 0;
+    int wanted = 0;
+    int screenWidth = 0;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QDialog* dialog = ShownScriptDialog();
+        if (!dialog)
+            return;
+        answer.stop();
+        title = dialog->windowTitle();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        width = dialog->width();
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        // The whole title, and three buttons of the bar's height beside it.
+        wanted = QFontMetrics(bold).horizontalAdvance(title) +
+                 3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+        const QMargins frame = window.windowHandle()->frameMargins();
+        screenWidth = dialog->screen()->availableGeometry().width() - frame.left() - frame.right();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    answer.start();
+    QString value = QStringLiteral("b");
+    if (kind == QLatin1String("alert"))
+        prompts.Alert(&window, site, QStringLiteral("a"), nullptr);
+    else if (kind == QLatin1String("confirm"))
+        prompts.Confirm(&window, site, QStringLiteral("a"), nullptr);
+    else
+        prompts.Prompt(&window, site, QStringLiteral("a"), &value, nullptr);
+    QCOMPARE(title, site);
+    QVERIFY2(texts.contains(QStringLiteral("a")), qPrintable(texts.join('|')));
+    QVERIFY2(width >= qMin(wanted, screenWidth),
+             qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
+    QVERIFY(width <= screenWidth);
 }
 
 void tst_EnginePrompts::permissions_data()

@@ -2,6 +2,7 @@
 #include "browser/engineprofile.h"
 #include "browser/enginewebview.h"
 #include "browser/frmbrowser.h"
+#include "browser/loadfeedback.h"
 #include "browser/pagetexts.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <memory>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
@@ -297,6 +299,23 @@ void tst_EngineWindows::rendererCrashTakesItsSiteAndRefreshReloads()
         QVERIFY(page->renderProcessPid() > 0);
         QVERIFY(page->renderProcessPid() != pid);
     }
+
+    // The drawing widgets the engine made anew are named for screen readers
+    // by their pages, as are the hidden windows they draw in, and nothing
+    // at the top of the program's tree is left unnamed or in Qt's English.
+    QStringList windows;
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < program->childCount(); ++i)
+        windows << program->child(i)->text(QAccessible::Name);
+    for (frmBrowser* form : {site[0], site[1], b}) {
+        const QWebEngineView* view = QWebEngineView::forPage(PageOf(form));
+        QAccessibleInterface* drawing = QAccessible::queryAccessibleInterface(view->focusProxy());
+        QCOMPARE(drawing->text(QAccessible::Name), LoadFeedback::PageName(form->windowTitle()));
+        QVERIFY2(windows.contains(LoadFeedback::DrawingName(form->windowTitle())),
+                 qPrintable(windows.join('|')));
+    }
+    QVERIFY2(!windows.contains(QString()), qPrintable(windows.join('|')));
+    QVERIFY2(!windows.contains(QStringLiteral("Offscreen")), qPrintable(windows.join('|')));
 }
 
 // A minimised window's page is frozen, not discarded: shown again, it runs

@@ -5,6 +5,7 @@
 #include "support/warnings.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineView>
@@ -393,7 +394,50 @@ private slots:
         QTRY_COMPARE(m_view->SelText(), QString());
     }
 
+    // Screen readers name the page's content by its title wherever the focus
+    // is, also on the drawing widget the engine makes anew for another
+    // renderer; the drawing's hidden window is no English "Offscreen" at the
+    // top of the tree.
+    void pageIsNamedForScreenReaders()
+    {
+        m_view->widget()->setWindowTitle(QStringLiteral("ウィンドウ"));
+        m_view->widget()->show();
+        QVERIFY(Load(m_server.url(QStringLiteral("/page")).toString()));
+        CheckNames(QStringLiteral("Loopback Page"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Load(QUrl::fromLocalFile(m_files.filePath(QStringLiteral("a b.htm"))).toString()));
+        CheckNames(QStringLiteral("Local File"));
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy titled(m_view.get(), &WebView::TitleChange);
+        EvaluateJs(m_view->page(), QStringLiteral("document.title = 'Renamed'; true"));
+        QTRY_VERIFY_WITH_TIMEOUT(!titled.isEmpty(), kEngineTimeout);
+        CheckNames(QStringLiteral("Renamed"));
+    }
+
 private:
+    void CheckNames(const QString& title)
+    {
+        QTRY_VERIFY(m_view->view()->focusProxy());
+        QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+        QStringList windows;
+        for (int i = 0; i < program->childCount(); ++i)
+            windows << program->child(i)->text(QAccessible::Name);
+        QVERIFY2(!windows.contains(QStringLiteral("Offscreen")), qPrintable(windows.join('|')));
+        QVERIFY2(!windows.contains(QString()), qPrintable(windows.join('|')));
+        QVERIFY2(windows.contains(QStringLiteral("ページの描画領域: %1").arg(title)),
+                 qPrintable(windows.join('|')));
+        const QString name = QStringLiteral("ページ: %1").arg(title);
+        for (QObject* control :
+             {static_cast<QObject*>(m_view->widget()), static_cast<QObject*>(m_view->view()),
+              static_cast<QObject*>(m_view->view()->focusProxy())}) {
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(item);
+            QTRY_COMPARE(item->text(QAccessible::Name), name);
+        }
+    }
+
     bool Load(const QString& text)
     {
         QSignalSpy complete(m_view.get(), &WebView::NavigateComplete);

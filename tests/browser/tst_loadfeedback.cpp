@@ -46,6 +46,33 @@ private slots:
         QCOMPARE(LoadFeedback::NextBusyFrame(-3), qint16(1));
         QCOMPARE(LoadFeedback::NextBusyFrame(32767), qint16(1));
     }
+
+    void pageNamesForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("drawing");
+        QTest::newRow("titled") << "Example"
+                                << "ページ: Example"
+                                << "ページの描画領域: Example";
+        QTest::newRow("untitled") << ""
+                                  << "ページ"
+                                  << "ページの描画領域";
+        QTest::newRow("blank title") << " \t\n "
+                                     << "ページ"
+                                     << "ページの描画領域";
+        QTest::newRow("lines in the title") << "  Top\n\n  News "
+                                            << "ページ: Top News"
+                                            << "ページの描画領域: Top News";
+    }
+    void pageNamesForScreenReaders()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, page);
+        QFETCH(QString, drawing);
+        QCOMPARE(LoadFeedback::PageName(title), page);
+        QCOMPARE(LoadFeedback::DrawingName(title), drawing);
+    }
 };
 
 QTEST_APPLESS_MAIN(LoadFeedbackTest)

@@ -4,6 +4,7 @@
 #include "support/fakewebview.h"
 #include "support/warnings.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -104,6 +105,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         placeholder->setFocus();
         QCOMPARE(window.focusWidget(), placeholder.data());
+        // A screen reader names the empty page it lands on, and then the
+        // view's page by its title.
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(placeholder);
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("ページ"));
 
         auto* fake = new FakeWebView(pending);
         QPointer<QWidget> control = fake->widget();
@@ -112,6 +117,8 @@ private slots:
         QVERIFY(control->isVisible());
         QCOMPARE(placeholder->focusProxy(), control.data());
         QCOMPARE(window.focusWidget(), control.data());
+        emit fake->TitleChange(QStringLiteral("Example"));
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("ページ: Example"));
 
         // The view and both controls go with it.
         QPointer<FakeWebView> view = fake;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QWindow>
 
@@ -52,22 +53,33 @@ public:
     using Dialog::Dialog;
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The message box fixes its size and is placed over its page here.
+        Dialog::showEvent(event);
+        // Placed again for the new width, as it was for the old one.
+        if (FitTitle() && !event->spontaneous() && !this->testAttribute(Qt::WA_Moved)) {
+            this->adjustPosition(this->parentWidget());
+            this->setAttribute(Qt::WA_Moved, false);
+        }
+    }
+
     bool event(QEvent* event) override
     {
         const bool result = Dialog::event(event);
-        // The message box fixes its size when it is shown and on each layout
-        // request: widened after it.
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        // The message box fixes its size again on each layout request.
+        if (event->type() == QEvent::LayoutRequest)
             FitTitle();
         return result;
     }
 
 private:
-    void FitTitle()
+    // True when it had to be widened.
+    bool FitTitle()
     {
         const int width = TitleWidth(*this);
         if (this->width() >= width)
-            return;
+            return false;
         QLayout* layout = this->layout();
         const int height = layout && layout->hasHeightForWidth()
                                ? qMax(layout->totalHeightForWidth(width), this->minimumHeight())
@@ -76,6 +88,7 @@ private:
             this->setFixedSize(width, height);
         else
             this->resize(width, height);
+        return true;
     }
 };
 } // namespace

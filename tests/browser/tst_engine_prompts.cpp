@@ -516,7 +516,7 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
     QFETCH(QString, kind);
     QFETCH(QString, site);
     QWidget window;
-    window.resize(300, 200);
+    window.setGeometry(400, 300, 300, 200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QtPagePrompts prompts;
@@ -525,6 +525,8 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
     int width = 0;
     int wanted = 0;
     int screenWidth = 0;
+    QRect placed;
+    QRect screen;
     QTimer answer;
     answer.setInterval(50);
     connect(&answer, &QTimer::timeout, this, [&] {
@@ -542,6 +544,8 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
         // The whole title, and three buttons of the bar's height beside it.
         wanted = QFontMetrics(bold).horizontalAdvance(title) +
                  3 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+        placed = dialog->frameGeometry();
+        screen = dialog->screen()->availableGeometry();
         const QMargins frame = window.windowHandle()->frameMargins();
         screenWidth = dialog->screen()->availableGeometry().width() - frame.left() - frame.right();
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -559,6 +563,11 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
     QVERIFY2(width >= qMin(wanted, screenWidth),
              qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
     QVERIFY(width <= screenWidth);
+    // Over its page as before, and all of it on the screen.
+    QVERIFY2(screen.contains(placed),
+             qPrintable(QStringLiteral("%1 %2").arg(placed.x()).arg(placed.width())));
+    if (placed.width() < screen.width())
+        QVERIFY(qAbs(placed.center().x() - window.frameGeometry().center().x()) <= 1);
 }
 
 void tst_EnginePrompts::permissions_data()

@@ -3,6 +3,7 @@
 #include "support/enginetest.h"
 #include "support/warnings.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,8 +51,11 @@ void tst_EngineWarmup::warmsBehindShownSplash()
     QSignalSpy loaded(warmup.page(), &QWebEnginePage::loadFinished);
     QVERIFY(loaded.wait(30000));
     QCOMPARE(loaded.first().first().toBool(), true);
-    // The user sees no window of it.
+    // The user sees no window of it, nor does a screen reader.
     QCOMPARE(QApplication::topLevelWidgets(), before);
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(program->childCount(), 1);
+    QCOMPARE(program->child(0)->object(), &splash);
 }
 
 void tst_EngineWarmup::splashGoneFirst()

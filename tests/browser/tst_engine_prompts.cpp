@@ -566,8 +566,11 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
     // Over its page as before, and all of it on the screen.
     QVERIFY2(screen.contains(placed),
              qPrintable(QStringLiteral("%1 %2").arg(placed.x()).arg(placed.width())));
+    // Qt places a dialog allowing for a frame of up to 10 pixels it cannot
+    // know yet.
     if (placed.width() < screen.width())
-        QVERIFY(qAbs(placed.center().x() - window.frameGeometry().center().x()) <= 1);
+        QVERIFY2(qAbs(placed.center().x() - window.frameGeometry().center().x()) <= 11,
+                 qPrintable(QStringLiteral("%1 wide at %2").arg(placed.width()).arg(placed.x())));
 }
 
 void tst_EnginePrompts::permissions_data()

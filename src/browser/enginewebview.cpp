@@ -2,6 +2,7 @@
 
 #include "browser/addressrules.h"
 #include "browser/droppedaddresses.h"
+#include "browser/enginecover.h"
 #include "browser/enginefullscreen.h"
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
@@ -26,6 +27,7 @@
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
@@ -244,6 +246,7 @@ void EngineWebView::CreateView()
     m_host->setFocusProxy(m_view);
     m_host->layout()->addWidget(m_view);
     m_host->layout()->activate();
+    m_cover = new EngineCover(m_page, m_host);
     // Shown with its window; a queued show from the layout would leave it
     // out of the next paint.
     m_view->show();
@@ -402,6 +405,12 @@ void EngineWebView::ConnectPage()
     connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebView::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebView::onLoadProgress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebView::onLoadFinished);
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& loading) {
+                const auto status = loading.status();
+                if (status != QWebEngineLoadingInfo::LoadStartedStatus)
+                    m_cover->LoadEnded(status == QWebEngineLoadingInfo::LoadStoppedStatus);
+            });
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &EngineWebView::NameForReaders);
@@ -447,6 +456,10 @@ void EngineWebView::onLoadFinished()
 void EngineWebView::onUrlChanged()
 {
     RaiseCommandStates();
+    // During a load the address changes as the new page takes the place of
+    // the one shown.
+    if (m_busy)
+        m_cover->Committed();
     // A fragment or history.pushState moves the page without a load; it is
     // a completed navigation of its own.
     if (!m_busy && LocationURL() != m_completedUrl) {

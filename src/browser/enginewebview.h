@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class EngineCover;
 class EngineFullScreen;
 class EngineProfile;
 class QWebEngineFullScreenRequest;
@@ -115,6 +116,8 @@ private:
     QPointer<QWidget> m_host;
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;
+    // Hides the page before while a new one has not painted.
+    QPointer<EngineCover> m_cover;
     QList<std::function<void()>> m_waiting;
     QPointer<QWindow> m_watched;
     // Makes the view of a window that is shown but never exposed (minimised,

@@ -9,10 +9,12 @@
 #include "support/warnings.h"
 
 #include <memory>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -29,6 +31,28 @@ QByteArray LongPath()
 {
     return "/" + QByteArray("%E3%80%80").repeated(60) + kFakeTail;
 }
+
+// A page that is one colour all over.
+HttpServer::Response Coloured(const QByteArray& title, const QColor& colour)
+{
+    return HttpServer::Response::Html(
+        "<html><head><title>" + title +
+        "</title></head><body style='margin:0;height:3000px;background:" +
+        colour.name().toLatin1() + "'>" + title + QByteArray(3000, ' ') + "</body></html>");
+}
+
+// The colour on the screen at the middle of `widget`.
+QColor ShownColour(QWidget* widget)
+{
+    const QPoint middle = widget->mapTo(widget->window(), widget->rect().center());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), middle.x(), middle.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+const QColor kRed(0xd0, 0, 0);
+const QColor kGreen(0, 0xd0, 0);
+const QColor kBlue(0, 0, 0xd0);
 } // namespace
 
 // Document windows on the real engine inside a frame.
@@ -67,6 +91,20 @@ private slots:
             return r;
         });
         m_server.Route(LongPath(), [](const HttpServer::Request&) { return Page("Long"); });
+        m_server.Route("/red", [](const HttpServer::Request&) { return Coloured("Red", kRed); });
+        m_server.Route("/blue", [](const HttpServer::Request&) { return Coloured("Blue", kBlue); });
+        // The headers, then nothing until the test releases the body.
+        m_server.Route("/stalled", [](const HttpServer::Request&) {
+            HttpServer::Response r = Coloured("Green", kGreen);
+            r.holdAfter = 0;
+            return r;
+        });
+        // Enough of the body to paint, the end held.
+        m_server.Route("/partial", [](const HttpServer::Request&) {
+            HttpServer::Response r = Coloured("Green", kGreen);
+            r.holdAfter = static_cast<int>(r.body.size()) - 20;
+            return r;
+        });
         QVERIFY(m_server.Start());
     }
 
@@ -171,6 +209,93 @@ private slots:
         QCOMPARE(m_fixture->frame().PanelPicture(2).cacheKey(),
                  m_fixture->frame().ImageList1().value(0).cacheKey());
         QVERIFY(m_fixture->module().BusyFrame >= 1 && m_fixture->module().BusyFrame <= 7);
+    }
+
+    // The engine shows the page before until the new one paints, which a
+    // site that sends its headers and stalls may never do.
+    void oldPictureGoesWithItsAddress_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QColor>("shown");
+        const QColor blank(Qt::white);
+        QTest::newRow("another site, body stalled") << "localhost"
+                                                    << "/stalled"
+                                                    << "script"
+                                                    << "" << blank;
+        QTest::newRow("same site, body stalled") << "127.0.0.1"
+                                                 << "/stalled"
+                                                 << "script"
+                                                 << "" << blank;
+        QTest::newRow("typed address, body stalled") << "localhost"
+                                                     << "/stalled"
+                                                     << "typed"
+                                                     << "" << blank;
+        QTest::newRow("stalled, then stopped") << "localhost"
+                                               << "/stalled"
+                                               << "script"
+                                               << "stop" << blank;
+        QTest::newRow("stalled, then the body comes") << "localhost"
+                                                      << "/stalled"
+                                                      << "script"
+                                                      << "release" << kGreen;
+        QTest::newRow("part of the body painted, still loading") << "localhost"
+                                                                 << "/partial"
+                                                                 << "script"
+                                                                 << "" << kGreen;
+        QTest::newRow("fast page of the same site") << "127.0.0.1"
+                                                    << "/blue"
+                                                    << "script"
+                                                    << "" << kBlue;
+        QTest::newRow("reload") << "127.0.0.1"
+                                << "/red"
+                                << "reload"
+                                << "" << kRed;
+    }
+    void oldPictureGoesWithItsAddress()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, path);
+        QFETCH(QString, how);
+        QFETCH(QString, then);
+        QFETCH(QColor, shown);
+        frmBrowser* w = m_fixture->Open(m_server.url(QStringLiteral("/red")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Red"), kEngineTimeout);
+        QWidget* page = w->brwWebBrowser->widget();
+        QTRY_COMPARE_WITH_TIMEOUT(ShownColour(page), kRed, kEngineTimeout);
+
+        const QString target =
+            QStringLiteral("http://%1:%2%3").arg(host).arg(m_server.port()).arg(path);
+        if (how == "script") {
+            EvaluateJs(PageOf(w), "location.href = '" + target + "'");
+        } else if (how == "typed") {
+            w->cboAddress->setEditText(target);
+            w->cboAddress_Click();
+        } else {
+            w->brwWebBrowser->Refresh();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(PageOf(w)->url(), QUrl(target), kEngineTimeout);
+        if (path != "/blue" && how != "reload")
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kEngineTimeout);
+        if (!then.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(ShownColour(page), QColor(Qt::white), kEngineTimeout);
+            if (then == "stop")
+                w->brwWebBrowser->Stop();
+            else
+                m_server.ReleaseHeld();
+            QTRY_VERIFY_WITH_TIMEOUT(!w->brwWebBrowser->Busy(), kEngineTimeout);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ShownColour(page), shown, kEngineTimeout);
+        // Neither the page before nor a blank comes back meanwhile.
+        QTest::qWait(1500);
+        QCOMPARE(ShownColour(page), shown);
+        // The new address stands in the box over the blank.
+        if (how == "typed" || then == "stop")
+            QCOMPARE(w->cboAddress->currentText(), target);
+        if (path == "/partial")
+            QVERIFY(w->brwWebBrowser->Busy());
     }
 
     void pageRequestOpensOneDocumentWindow_data()

@@ -50,7 +50,7 @@ private:
     void DelayOver();
     // Asks the page whether it has painted; covers it if not.
     void Check();
-    void AnswerCame(quint64 check, bool painted);
+    void AnswerCame(quint64 commit, bool painted);
     void Cover();
     void Uncover();
 

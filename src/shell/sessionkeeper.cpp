@@ -52,9 +52,15 @@ void SessionKeeper::OfferPrevious()
                            "そのとき開いていた %1 個のウィンドウを開き直しますか？\n\n%2")
                 .arg(previous.size())
                 .arg(listed.join(QLatin1Char('\n')));
+        // Nothing is written while the question waits: the pages that load
+        // meanwhile would replace the list offered, which a run killed before
+        // the answer would then lose.
+        m_asking = true;
         // Reopening loses nothing; declining loses the windows for good.
-        if (messages->Ask(&m_frame, QString::fromLatin1(BuildInfo::kTitle), text,
-                          MessageBoxes::Default::Yes)) {
+        const bool reopen = messages->Ask(&m_frame, QString::fromLatin1(BuildInfo::kTitle), text,
+                                          MessageBoxes::Default::Yes);
+        m_asking = false;
+        if (reopen) {
             // New windows hand their addresses over as any opening does; the
             // designed hand-over value is back afterwards.
             const QString handedOver = m_module.NextWindowUrl;
@@ -67,7 +73,7 @@ void SessionKeeper::OfferPrevious()
 
 void SessionKeeper::SaveSoon()
 {
-    if (!m_keeping || m_saveQueued)
+    if (!m_keeping || m_asking || m_saveQueued)
         return;
     m_saveQueued = true;
     // After the area has forgotten a closed window.

@@ -42,6 +42,8 @@ private:
     std::unique_ptr<SessionFile::Lists> m_lists;
     QStringList m_previous;
     bool m_keeping = false;
+    // While the question waits for its answer.
+    bool m_asking = false;
     // Set until the first write after the question.
     bool m_dropLeft = false;
     bool m_saveQueued = false;

@@ -100,6 +100,29 @@ private slots:
         QCOMPARE(m_module->NextWindowUrl, QStringLiteral("http://start.test/"));
     }
 
+    // The start window's page arrives while the question waits: the
+    // previous run's list stays whole until the answer, should this run be
+    // killed before one.
+    void keepsThePreviousListUntilAnswered()
+    {
+        const QStringList left{"http://a.test/", "http://b.test/"};
+        QVERIFY(SessionFile::Write(SessionFile::PathIn(m_data->path()), left));
+        m_messages.answer = true;
+        QStringList keptWhileAsked;
+        m_messages.whileAsked = [&] {
+            QCOMPARE(m_views.made.size(), 1);
+            m_views.made.first()->CompleteNavigation(QStringLiteral("http://start.test/"), "Start");
+            // Long enough for a queued write to reach the disk.
+            QTest::qWait(200);
+            keptWhileAsked = Kept();
+        };
+        Start();
+        QTRY_COMPARE(m_messages.messages.size(), 1);
+        QCOMPARE(keptWhileAsked, left);
+        QTRY_COMPARE(Kept(),
+                     QStringList({"http://start.test/", "http://a.test/", "http://b.test/"}));
+    }
+
     // Programs that run beside this one keep their lists to themselves,
     // however long they have run; lists whose program is gone are offered
     // and, once this program keeps what was reopened, removed.

@@ -10,5 +10,7 @@ bool RecordingMessageBoxes::Ask(QWidget* parent, const QString& title, const QSt
                                 Default byDefault)
 {
     messages.append({parent, title, text, Icon::None, true, byDefault});
+    if (whileAsked)
+        whileAsked();
     return answer;
 }

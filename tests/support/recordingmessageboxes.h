@@ -2,6 +2,7 @@
 
 #include "platform/messageboxes.h"
 
+#include <functional>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -27,4 +28,7 @@ public:
     QList<Message> messages;
     // What Ask answers.
     bool answer = false;
+    // Runs while a question waits for its answer, as the user's events
+    // would in the dialog's own event loop.
+    std::function<void()> whileAsked;
 };

@@ -21,6 +21,27 @@ QStringList ReadLines(const QString& path)
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+// The question, once it shows as the one window titled Tavrolin besides the
+// frame. The splash has that title too and still shows for a moment after
+// the frame has come, before the question has.
+QString QuestionBesideTheFrame(qint64 pid)
+{
+    QString question;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            question.clear();
+            const QStringList windows = VisibleFrameWindows(pid);
+            if (windows.size() != 2)
+                return false;
+            for (const QString& window : windows)
+                if (IsDialogWindow(window))
+                    question = window;
+            return !question.isEmpty();
+        },
+        kTimeout);
+    return shown ? question : QString();
+}
 } // namespace
 
 class CrashRecoveryTest : public QObject
@@ -68,21 +89,12 @@ private slots:
         // behind the designed start window.
         program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QStringList windows;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         windows = VisibleFrameWindows(program.processId());
-                         return windows.size() == 2;
-                     },
-                     kTimeout),
-                 "no question besides the frame");
+        const QString question = QuestionBesideTheFrame(program.processId());
+        QVERIFY2(!question.isEmpty(), "no question besides the frame");
         QCOMPARE(ReadLines(m_kept), QStringList({m_firstUrl, m_secondUrl}));
-        // The question is one of the two windows titled Tavrolin; Alt+Y is
-        // its Yes, and nothing on the frame.
-        for (const QString& window : windows) {
-            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-            Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
-        }
+        // Alt+Y is its Yes.
+        QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question}));
+        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")}));
         QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept),
                                   QStringList({m_firstUrl, m_firstUrl, m_secondUrl}), kTimeout);
 
@@ -134,10 +146,8 @@ private slots:
         QVERIFY(stopped.waitForFinished(kTimeout));
         program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return VisibleFrameWindows(program.processId()).size() == 2; },
-                            kTimeout),
-            "no question besides the frame");
+        QVERIFY2(!QuestionBesideTheFrame(program.processId()).isEmpty(),
+                 "no question besides the frame");
         QCOMPARE(ReadLines(m_kept), QStringList{m_firstUrl});
         program.kill();
         QVERIFY(program.waitForFinished(kTimeout));

@@ -73,6 +73,19 @@ QStringList VisibleFrameWindows(qint64 pid)
     return VisibleWindows(QStringLiteral("Tavrolin"), pid);
 }
 
+bool IsDialogWindow(const QString& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    if (!xprop.waitForFinished(10000))
+        return false;
+    // "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, ..."
+    const QByteArray shown = xprop.readAllStandardOutput();
+    const qsizetype values = shown.indexOf(" = ");
+    return values >= 0 && shown.mid(values).contains("_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
 bool Xdotool(const QStringList& arguments)
 {
     QProcess tool;

@@ -36,6 +36,9 @@ QString ProgramCannotBeWatched();
 QStringList VisibleWindows(const QString& title, qint64 pid = 0);
 // The visible frames: windows titled exactly "Tavrolin".
 QStringList VisibleFrameWindows(qint64 pid = 0);
+// Whether `window` tells the window manager it is a dialog (a message box
+// is; the frame and the splash are not).
+bool IsDialogWindow(const QString& window);
 bool Xdotool(const QStringList& arguments);
 
 // A page as the engine's remote-debugging list shows it.

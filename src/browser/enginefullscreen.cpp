@@ -1,6 +1,7 @@
 #include "browser/enginefullscreen.h"
 
 #include "browser/pagetexts.h"
+#include "browser/readernames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@ EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
     : m_view(new QWebEngineView(this)), m_home(home)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(page->title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -25,6 +25,9 @@ EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
     connect(leave, &QAction::triggered, this, &EngineFullScreen::Leave);
     addAction(leave);
     m_view->setPage(page);
+    Name(page->title());
+    connect(page, &QWebEnginePage::titleChanged, this, &EngineFullScreen::Name);
+    m_view->installEventFilter(this);
     ShowNotice(page->url());
     // Without a window manager the state alone moves nothing.
     if (const QScreen* display = home ? home->screen() : nullptr)
@@ -56,6 +59,21 @@ void EngineFullScreen::ShowNotice(const QUrl& address)
     notice->show();
     m_notice = notice;
     QTimer::singleShot(kNoticeMs, notice, &QWidget::hide);
+}
+
+void EngineFullScreen::Name(const QString& title)
+{
+    setWindowTitle(title);
+    NameViewForReaders(*m_view, title);
+}
+
+bool EngineFullScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The engine may put a new drawing widget into the view.
+    if (watched == m_view &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        QTimer::singleShot(0, this, [this] { Name(m_view->page()->title()); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void EngineFullScreen::resizeEvent(QResizeEvent* event)

@@ -22,6 +22,7 @@ public:
     ~EngineFullScreen() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Closed by the window manager: leaves full screen as Esc does, so that
     // the page knows it and goes back to its window.
@@ -30,6 +31,8 @@ protected:
 private:
     static constexpr int kNoticeMs = 4000;
     void ShowNotice(const QUrl& address);
+    // The window and its view by the page's title, for screen readers too.
+    void Name(const QString& title);
 
     void Leave();
 

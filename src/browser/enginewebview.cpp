@@ -9,6 +9,7 @@
 #include "browser/hostdisplay.h"
 #include "browser/loadfeedback.h"
 #include "browser/pagemenu.h"
+#include "browser/readernames.h"
 #include "platform/benchmarkmarks.h"
 
 #include <QChildEvent>
@@ -20,8 +21,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
-#include <QQuickWidget>
-#include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
@@ -296,21 +295,9 @@ void EngineWebView::ApplyActivity()
 void EngineWebView::NameForReaders()
 {
     const QString title = m_page ? m_page->title() : QString();
-    const QString name = LoadFeedback::PageName(title);
-    m_host->setAccessibleName(name);
-    if (!m_view)
-        return;
-    m_view->setAccessibleName(name);
-    // The engine's drawing widget holds the focus in the page.
-    if (QWidget* drawing = m_view->focusProxy())
-        drawing->setAccessibleName(name);
-    // Each drawing widget draws in a window of its own that is never shown,
-    // yet screen readers list it among the program's windows, by Qt's
-    // English "Offscreen" unless it is named.
-    for (QQuickWidget* drawing : m_view->findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (QQuickWindow* window = drawing->quickWindow())
-            window->setTitle(LoadFeedback::DrawingName(title));
-    }
+    m_host->setAccessibleName(LoadFeedback::PageName(title));
+    if (m_view)
+        NameViewForReaders(*m_view, title);
 }
 
 void EngineWebView::ShowPageMenu(const QPoint& position)

@@ -21,6 +21,7 @@
 #include "support/whenmodal.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -573,6 +574,21 @@ void PageToolsEngineTest::pageFullScreenAndEscape()
                  notice->text().contains(QStringLiteral("Esc")),
              qPrintable(notice->text()));
     QTRY_VERIFY(EvaluateJs(web->page(), QStringLiteral("!!document.fullscreenElement")).toBool());
+    // Screen readers name the full-screen page as they do in its window.
+    auto* fullView = full->findChild<QWebEngineView*>();
+    QVERIFY(fullView);
+    QTRY_VERIFY(fullView->focusProxy());
+    for (QObject* control :
+         {static_cast<QObject*>(fullView), static_cast<QObject*>(fullView->focusProxy())}) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(item);
+        QTRY_COMPARE(item->text(QAccessible::Name), QStringLiteral("ページ: Video"));
+    }
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    QStringList windows;
+    for (int i = 0; i < program->childCount(); ++i)
+        windows << program->child(i)->text(QAccessible::Name);
+    QVERIFY2(!windows.contains(QStringLiteral("Offscreen")), qPrintable(windows.join(u'|')));
     QVERIFY(QTest::qWaitForWindowActive(full));
     QTest::keyClick(full->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);

@@ -256,6 +256,8 @@ std::optional<SettingError> MDIForm1::MDIForm_Load()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
+    if (m_loaded)
+        m_session->Closing();
     MDIForm_QueryUnload();
     m_mdiArea->closeAllSubWindows();
     // Windows whose pages were asked stay until they answer; the frame

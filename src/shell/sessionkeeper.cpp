@@ -60,6 +60,13 @@ void SessionKeeper::OfferPrevious()
         const bool reopen = messages->Ask(&m_frame, QString::fromLatin1(BuildInfo::kTitle), text,
                                           MessageBoxes::Default::Yes);
         m_asking = false;
+        // Closing ends the question's loop as a No would; nothing was
+        // declined, so nothing is written or dropped.
+        if (m_unanswered) {
+            m_keeping = false;
+            m_dropLeft = false;
+            return;
+        }
         if (reopen) {
             // New windows hand their addresses over as any opening does; the
             // designed hand-over value is back afterwards.
@@ -109,11 +116,19 @@ void SessionKeeper::Save()
     });
 }
 
+void SessionKeeper::Closing()
+{
+    if (m_asking)
+        m_unanswered = true;
+}
+
 void SessionKeeper::End()
 {
+    Closing();
     m_writer.waitForDone();
-    // Unanswered, the previous runs' lists stay for the next start.
-    if (m_keeping && m_lists)
+    // Unanswered, the previous runs' lists stay for the next start; this
+    // program's own may be one of them.
+    if (m_keeping && m_lists && !m_unanswered)
         m_lists->RemoveOwn();
     m_keeping = false;
 }

@@ -30,6 +30,9 @@ public:
     void OfferPrevious();
     // Writes the current windows, once the event loop has caught up.
     void SaveSoon();
+    // The frame was asked to close; while the question waits, it stays
+    // unanswered and the lists offered stay for the next start.
+    void Closing();
     // The program ends normally: its file goes and is written no more.
     void End();
 
@@ -44,6 +47,8 @@ private:
     bool m_keeping = false;
     // While the question waits for its answer.
     bool m_asking = false;
+    // The program began to end while the question waited.
+    bool m_unanswered = false;
     // Set until the first write after the question.
     bool m_dropLeft = false;
     bool m_saveQueued = false;

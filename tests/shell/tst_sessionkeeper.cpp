@@ -1,6 +1,7 @@
 #include "browser/frmbrowser.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
+#include "shell/programclose.h"
 #include "shell/sessionfile.h"
 #include "support/fakewebview.h"
 #include "support/recordingmessageboxes.h"
@@ -121,6 +122,52 @@ private slots:
         QCOMPARE(keptWhileAsked, left);
         QTRY_COMPARE(Kept(),
                      QStringList({"http://start.test/", "http://a.test/", "http://b.test/"}));
+    }
+
+    // The program is closed (as a signal at logout closes it) while the
+    // question waits: nothing was declined, so the next start offers the
+    // same windows, the one taken over as this program's own among them.
+    // A page that asks before it leaves keeps the frame open until the end.
+    void keepsTheOfferedListsWhenClosedUnanswered_data()
+    {
+        QTest::addColumn<bool>("leaveHandler");
+        QTest::newRow("frame closes") << false;
+        QTest::newRow("a page holds the frame") << true;
+    }
+    void keepsTheOfferedListsWhenClosedUnanswered()
+    {
+        QFETCH(bool, leaveHandler);
+        const QString legacy = SessionFile::PathIn(m_data->path(), 1);
+        const QString killed = SessionFile::PathIn(m_data->path(), 2);
+        QVERIFY(SessionFile::Write(legacy, {"http://legacy.test/"}));
+        QVERIFY(SessionFile::Write(killed, {"http://killed.test/"}));
+        WriteLock(killed + ".lock", m_gonePid);
+        m_messages.answer = false;
+        m_messages.whileAsked = [this, leaveHandler] {
+            m_views.made.first()->CompleteNavigation(QStringLiteral("http://start.test/"), "Start");
+            m_views.made.first()->setLeaveHandler(leaveHandler);
+            CloseAsTheCloseBox(*m_module);
+        };
+        MDIForm1& frame = Start();
+        QTRY_COMPARE(m_messages.messages.size(), 1);
+        const QString firstAsked = m_messages.messages.first().text;
+        QCOMPARE(frame.isVisible(), leaveHandler);
+        // What the program does once its event loop has ended.
+        frame.EndSession();
+        QTest::qWait(50);
+        m_module.reset();
+        QCOMPARE(SessionFile::Read(legacy), QStringList{"http://legacy.test/"});
+        QCOMPARE(SessionFile::Read(killed), QStringList{"http://killed.test/"});
+
+        m_messages = RecordingMessageBoxes();
+        m_views = FakeWebViews();
+        m_messages.answer = true;
+        Start();
+        QTRY_COMPARE(m_messages.messages.size(), 1);
+        QCOMPARE(m_messages.messages.first().text, firstAsked);
+        QTRY_COMPARE(Opened(), QStringList({"http://start.test/", "http://legacy.test/",
+                                            "http://killed.test/"}));
+        QTRY_VERIFY(!QFile::exists(killed));
     }
 
     // Programs that run beside this one keep their lists to themselves,

@@ -114,18 +114,10 @@ void tst_EngineIdle::minimisedFrameFreezesEveryPage()
     Activate(form);
     QTRY_VERIFY(view->focusProxy());
     view->setFocus();
-    const QString focused = QStringLiteral("document.activeElement.id == 'f'");
-    // A click on a busy machine may come before the page takes it.
-    bool inBox = false;
-    for (int i = 0; i < 5 && !inBox; ++i) {
-        ClickElement(view, QStringLiteral("#f"));
-        inBox = QTest::qWaitFor([&] { return EvaluateJs(page, focused).toBool(); }, 2000);
-    }
-    QVERIFY(inBox);
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("typed"));
+    TypeIntoField(view, QStringLiteral("f"), QStringLiteral("typed"));
+    if (QTest::currentTestFailed())
+        return;
     const QString value = QStringLiteral("document.getElementById('f').value");
-    QTRY_COMPARE_WITH_TIMEOUT(EvaluateJs(page, value).toString(), QStringLiteral("typed"),
-                              kEngineTimeout);
 
     m_fixture->frame().showMinimized();
     for (frmBrowser* each : {form, other}) {

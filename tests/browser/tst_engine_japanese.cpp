@@ -117,9 +117,8 @@ private slots:
         QString text;
         QStringList buttons;
         QTimer answer;
-        answer.setInterval(50);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(ShownScriptDialog());
+        AnswerScriptDialogs(answer, [&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
             if (!box)
                 return;
             answer.stop();
@@ -128,7 +127,6 @@ private slots:
                 buttons << button->text();
             box->button(QMessageBox::Cancel)->click();
         });
-        answer.start();
         m_page->load(m_server.url(QStringLiteral("/plain")));
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), kEngineTimeout);
         QCOMPARE(text,

@@ -400,11 +400,7 @@ void tst_EnginePrompts::realScriptDialogs()
     QStringList texts;
     bool plain = true;
     QTimer answer;
-    answer.setInterval(50);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QWidget* dialog = ShownScriptDialog();
-        if (!dialog)
-            return;
+    AnswerScriptDialogs(answer, [&](QDialog* dialog) {
         answer.stop();
         title = dialog->windowTitle();
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
@@ -415,7 +411,6 @@ void tst_EnginePrompts::realScriptDialogs()
         }
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    answer.start();
     QCOMPARE(EvaluateJs(page, script).toString(), result);
     QCOMPARE(title, site());
     QVERIFY2(texts.contains(QStringLiteral("<b>bold</b>")), qPrintable(texts.join('|')));
@@ -475,11 +470,7 @@ void tst_EnginePrompts::realStopBox()
     QVERIFY(LoadAndWait(page, m_server.url(QStringLiteral("/plain"))));
     QList<bool> boxShown;
     QTimer answer;
-    answer.setInterval(50);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QDialog* dialog = ShownScriptDialog();
-        if (!dialog)
-            return;
+    AnswerScriptDialogs(answer, [&](QDialog* dialog) {
         QCheckBox* stop = nullptr;
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
             if (box->text() == StopDialogsText() && box->isVisible())
@@ -490,7 +481,6 @@ void tst_EnginePrompts::realStopBox()
             stop->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    answer.start();
     const QString script = QStringLiteral("for (let i = 0; i < 20; ++i) %1; 'done'").arg(call);
     QCOMPARE(EvaluateJs(page, script).toString(), QStringLiteral("done"));
     QCOMPARE(boxShown, (QList<bool>{false, true}));
@@ -528,11 +518,7 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
     QRect placed;
     QRect screen;
     QTimer answer;
-    answer.setInterval(50);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QDialog* dialog = ShownScriptDialog();
-        if (!dialog)
-            return;
+    AnswerScriptDialogs(answer, [&](QDialog* dialog) {
         answer.stop();
         title = dialog->windowTitle();
         for (QLabel* label : dialog->findChildren<QLabel*>())
@@ -550,7 +536,6 @@ void tst_EnginePrompts::scriptDialogShowsItsWholeTitle()
         screenWidth = dialog->screen()->availableGeometry().width() - frame.left() - frame.right();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    answer.start();
     QString value = QStringLiteral("b");
     if (kind == QLatin1String("alert"))
         prompts.Alert(&window, site, QStringLiteral("a"), nullptr);

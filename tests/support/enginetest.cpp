@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -57,6 +58,32 @@ QDialog* ShownScriptDialog()
             return dialog;
     }
     return nullptr;
+}
+
+void AnswerScriptDialogs(QTimer& watch, std::function<void(QDialog*)> answer)
+{
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [answer = std::move(answer)] {
+        if (QDialog* dialog = ShownScriptDialog())
+            answer(dialog);
+    });
+    watch.start();
+}
+
+void TypeIntoField(QWebEngineView* view, const QString& id, const QString& text)
+{
+    QWebEnginePage* page = view->page();
+    const QString focused = QStringLiteral("document.activeElement.id == '%1'").arg(id);
+    // A click on a busy machine may come before the page takes it.
+    bool inField = false;
+    for (int i = 0; i < 5 && !inField; ++i) {
+        ClickElement(view, u'#' + id);
+        inField = QTest::qWaitFor([&] { return EvaluateJs(page, focused).toBool(); }, 2000);
+    }
+    QVERIFY(inField);
+    QTest::keyClicks(view->focusProxy(), text);
+    const QString value = QStringLiteral("document.getElementById('%1').value").arg(id);
+    QTRY_COMPARE_WITH_TIMEOUT(EvaluateJs(page, value).toString(), text, kEngineTimeout);
 }
 
 bool LoadAndWait(QWebEnginePage* page, const QUrl& url, int timeoutMs)

@@ -16,6 +16,7 @@ class EngineProfile;
 class EngineWebView;
 class QDialog;
 class QObject;
+class QTimer;
 class QWebEnginePage;
 class QWebEngineView;
 class WebView;
@@ -35,6 +36,13 @@ QString EngineTestRoot();
 // The script dialog a page has open: a shown dialog of the program's own
 // (script dialogs are not modal, so that their window can be closed).
 QDialog* ShownScriptDialog();
+// Hands each script dialog a page shows to `answer`, which closes it: polls
+// every 50 ms while `watch` runs (the dialogs are not modal, so WhenModal
+// never sees them). Starts `watch`; `answer` may stop it.
+void AnswerScriptDialogs(QTimer& watch, std::function<void(QDialog*)> answer);
+// Clicks the form field with the id `id` until the page has focused it, then
+// types `text` into it; fails the test when the page does not take it.
+void TypeIntoField(QWebEngineView* view, const QString& id, const QString& text);
 
 bool LoadAndWait(QWebEnginePage* page, const QUrl& url, int timeoutMs = 30000);
 // Runs script in the page and waits for its result; an invalid QVariant, and

@@ -46,6 +46,9 @@ packages=(
     xdg-utils file
     # Benchmarks (bench/run.sh)
     libbenchmark-dev
+    # The ad and tracker filter lists (the extension's lists only, never the
+    # extension) and the public suffixes that tell third parties apart
+    webext-ublock-origin-chromium publicsuffix
 )
 
 if [ "${1:-}" = --list ]; then

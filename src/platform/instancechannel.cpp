@@ -1,5 +1,7 @@
 #include "platform/instancechannel.h"
 
+#include "platform/plainfile.h"
+
 #include <cerrno>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -25,11 +27,13 @@ namespace {
 // finds no message from a start that gave up and ran on its own.
 constexpr QByteArrayView kGreeting = "HI\n";
 constexpr QByteArrayView kAnswer = "OK\n";
-// Connections still delivering at one time; more are turned away.
-constexpr int kMaxPending = 16;
+// Connections still delivering at one time; more are turned away and try
+// again.
+constexpr int kMaxPending = 64;
 constexpr int kMaxDisplayName = 40;
-// How often a start turned away by a program that is ending looks again.
-constexpr int kRetryMs = 50;
+// Pauses between a start's tries, growing up to the longest.
+constexpr int kFirstRetryMs = 20;
+constexpr int kLongestRetryMs = 250;
 
 // One incoming connection: it reads at most one message within the time
 // allowed and answers once.
@@ -194,33 +198,50 @@ bool Server::isListening() const
     return m_server && m_server->isListening();
 }
 
-Outcome Server::Start(const QString& path, const HandOver& message, int answerTimeoutMs)
+Outcome Server::Start(const QString& path, const HandOver& message, int waitMs)
 {
     if (!MakePrivateFolder(QFileInfo(path).absolutePath()))
         return Outcome::Unavailable;
-    QLockFile lock(path + QStringLiteral(".lock"));
-    // A lock left by a process that died is taken over at once.
-    if (!lock.tryLock(answerTimeoutMs))
+    const QString lockPath = path + QStringLiteral(".lock");
+    if (!PlainFile::LockUsable(lockPath))
         return Outcome::Unavailable;
-    const QDeadlineTimer deadline(answerTimeoutMs);
+    m_lock = std::make_unique<QLockFile>(lockPath);
+    // A live holder's lock never ages; a dead one's is taken over at once.
+    m_lock->setStaleLockTime(0);
+    const bool fits = Encode(message).size() <= kMaxMessageBytes;
+    const QDeadlineTimer deadline(waitMs);
+    int pause = kFirstRetryMs;
     for (;;) {
-        const Delivery sent =
-            Send(path, message, static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
-        if (sent == Delivery::Delivered)
+        if (m_lock->tryLock(0)) {
+            // Nobody runs: the socket, if any, is a crashed run's.
+            QLocalServer::removeServer(path);
+            return Listen(path) ? Outcome::Serving : Outcome::Unavailable;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return Outcome::Unavailable;
+        if (!fits)
+            return Outcome::TooLong;
+        // A program that is starting greets once its frame shows; one that
+        // is crowded or ending turns the start away, and it looks again.
+        if (Send(path, message, static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1))) ==
+            Delivery::Delivered)
             return Outcome::HandedOver;
-        if (sent == Delivery::NoAnswer)
-            return Outcome::NoAnswer;
-        if (sent == Delivery::NobodyListens)
-            break;
-        // Turned away ungreeted: once the program that is ending has gone,
-        // this start serves in its place.
         if (deadline.hasExpired())
             return Outcome::NoAnswer;
-        QThread::msleep(kRetryMs);
+        QThread::msleep(static_cast<unsigned long>(
+            qMin<qint64>(pause, qMax<qint64>(deadline.remainingTime(), 1))));
+        pause = qMin(pause * 2, kLongestRetryMs);
     }
-    // Nobody listens: the socket, if any, is a crashed run's.
-    QLocalServer::removeServer(path);
-    return Listen(path) ? Outcome::Serving : Outcome::Unavailable;
+}
+
+qint64 Server::HolderPid() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString name;
+    if (m_lock && !m_lock->isLocked() && m_lock->getLockInfo(&pid, &host, &name))
+        return pid;
+    return 0;
 }
 
 bool Server::Listen(const QString& path)
@@ -278,6 +299,12 @@ void Server::Close()
     }
     for (QObject* child : m_connections->children())
         child->deleteLater();
+}
+
+void Server::StepAside()
+{
+    Close();
+    m_lock.reset();
 }
 
 } // namespace InstanceChannel

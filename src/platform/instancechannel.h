@@ -2,6 +2,7 @@
 
 #include "platform/handovermessage.h"
 
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QLockFile;
 
 // The private channel through which a second start hands its addresses to
 // the program already running for the same user, display and settings: a
@@ -32,10 +34,12 @@ enum class Outcome
 {
     // The running program took the message; this start is done.
     HandedOver,
-    // No program was running: this one listens now.
+    // No program was running: this one holds the channel and listens now.
     Serving,
-    // A program listens but did not answer in time; this one runs alone.
+    // A program runs but did not take the message in the time allowed.
     NoAnswer,
+    // A program runs, and the message is over the size it would take.
+    TooLong,
     // The channel could not be set up (no private folder, no socket).
     Unavailable,
 };
@@ -69,15 +73,23 @@ public:
 
     // Hands `message` to a program running at `path`, or starts listening
     // there when none does, replacing a socket left by a run that crashed.
-    // Two starts at once agree through a lock file beside the socket.
-    Outcome Start(const QString& path, const HandOver& message, int answerTimeoutMs);
+    // The program holds a lock file beside the socket for as long as it
+    // runs: a start that finds it held tries again until the holder takes
+    // the message or its process is gone, within `waitMs`.
+    Outcome Start(const QString& path, const HandOver& message, int waitMs);
     bool Listen(const QString& path);
     bool isListening() const;
     // The program runs: greet the connections that wait and those to come.
     void Open();
-    // The program ends: stop listening and drop every connection, so that a
-    // start waiting for its greeting runs on its own.
+    // The program ends: stop listening and drop every connection. The lock
+    // stays until this object goes, so that no start runs a frame while
+    // this program still ends.
     void Close();
+    // The program stops before it ran (a start-up error): it closes and
+    // gives the lock up, so that a start meanwhile runs in its place.
+    void StepAside();
+    // The process that holds the channel's lock, 0 when unknown.
+    qint64 HolderPid() const;
 
 signals:
     void HandedOver(const InstanceChannel::HandOver& message);
@@ -91,6 +103,7 @@ private:
     // Ungreeted sockets, children of m_connections until Open.
     QList<QLocalSocket*> m_waiting;
     QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
     bool m_open = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/machineregistry.h"
 #include "platform/messageboxes.h"
 #include "platform/openfiledialog.h"
+#include "platform/plainfile.h"
 #include "platform/programlauncher.h"
 #include "platform/renderingpath.h"
 #include "platform/settingsstore.h"
@@ -25,14 +26,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <unistd.h>
 
 namespace {
 
-// How long a second start waits for the running program's answer.
-constexpr int kHandOverTimeoutMs = 5000;
+// How long a second start tries to reach the running program, whose
+// splash screen alone takes three seconds, before it gives up.
+constexpr int kHandOverTimeoutMs = 30000;
+
+// Exit codes of a start that hands nothing over (2 is a command-line error).
+constexpr int kExitTooLong = 3;
+constexpr int kExitNotTaken = 4;
 
 void Print(std::FILE* stream, const QString& text)
 {
@@ -50,6 +57,36 @@ QString DisplayName()
     else if (platform.startsWith(QLatin1String("wayland")))
         display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
     return display.isEmpty() ? platform : platform + u'-' + display;
+}
+
+// The engine's profile lies in the data folder; the program that holds this
+// lock for as long as it runs is the only one to use it, whichever display or
+// settings folder it runs for.
+constexpr char kProfileLockName[] = "running.lock";
+
+enum class ProfileHold
+{
+    Held,
+    InUse,
+    Unusable,
+};
+
+ProfileHold HoldProfile(QLockFile& lock, qint64* holder)
+{
+    if (!PlainFile::LockUsable(lock.fileName()))
+        return ProfileHold::Unusable;
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return ProfileHold::Held;
+    if (lock.error() != QLockFile::LockFailedError)
+        // No folder to lock in: the engine gets none either, and keeps
+        // nothing another program could share.
+        return ProfileHold::Held;
+    QString host;
+    QString name;
+    if (!lock.getLockInfo(holder, &host, &name))
+        *holder = 0;
+    return ProfileHold::InUse;
 }
 
 QStringList AddressesFrom(const InstanceChannel::HandOver& handOver)
@@ -129,22 +166,50 @@ int RunTavrolin(int argc, char* argv[])
                                          activationToken};
     InstanceChannel::Server channel;
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    switch (
-        channel.Start(InstanceChannel::SocketPath(runtimeDir, DisplayName(),
-                                                  QFileInfo(settings.Location()).absolutePath()),
-                      ours, kHandOverTimeoutMs)) {
+    const QString socket = InstanceChannel::SocketPath(
+        runtimeDir, DisplayName(), QFileInfo(settings.Location()).absolutePath());
+    switch (channel.Start(socket, ours, kHandOverTimeoutMs)) {
     case InstanceChannel::Outcome::HandedOver:
         return 0;
+    case InstanceChannel::Outcome::TooLong:
+        Print(stderr, QStringLiteral("tavrolin: 起動中の Tavrolin に渡す内容が %1 MiB を"
+                                     "超えるため、渡しませんでした。アドレスを分けて"
+                                     "開いてください。\n")
+                          .arg(InstanceChannel::kMaxMessageBytes >> 20));
+        return kExitTooLong;
     case InstanceChannel::Outcome::NoAnswer:
-        Print(stderr, QStringLiteral("tavrolin: 起動中の Tavrolin が応答しないため、"
-                                     "別に起動します。\n"));
-        break;
+        Print(stderr, QStringLiteral("tavrolin: 起動中の Tavrolin (プロセス %1) が %2 秒"
+                                     "待っても応答しないため、アドレスを渡せませんでした。"
+                                     "同じ設定でもう一つ起動することはしません。\n")
+                          .arg(channel.HolderPid())
+                          .arg(kHandOverTimeoutMs / 1000));
+        return kExitNotTaken;
     case InstanceChannel::Outcome::Unavailable:
-        Print(stderr, QStringLiteral("tavrolin: 起動中の Tavrolin を確かめられないため、"
-                                     "別に起動します。\n"));
+        Print(stderr, QStringLiteral("tavrolin: 引き渡しの窓口 (%1) を開けないため、"
+                                     "ほかの起動からアドレスを受け取れません。\n")
+                          .arg(QFileInfo(socket).absolutePath()));
         break;
     case InstanceChannel::Outcome::Serving:
         break;
+    }
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    QLockFile profileLock(QDir(dataFolder).filePath(QLatin1String(kProfileLockName)));
+    qint64 profileHolder = 0;
+    switch (HoldProfile(profileLock, &profileHolder)) {
+    case ProfileHold::Held:
+        break;
+    case ProfileHold::InUse:
+        Print(stderr, QStringLiteral("tavrolin: データ フォルダー %1 は別の Tavrolin "
+                                     "(プロセス %2) が使っているため、起動しません。\n")
+                          .arg(dataFolder)
+                          .arg(profileHolder));
+        return kExitNotTaken;
+    case ProfileHold::Unusable:
+        Print(stderr, QStringLiteral("tavrolin: %1 が通常のファイルではないため、起動"
+                                     "しません。取り除いてから起動し直してください。\n")
+                          .arg(profileLock.fileName()));
+        return 1;
     }
     QtMessageBoxes messages;
     QtOpenFileDialog fileDialog;
@@ -176,7 +241,7 @@ int RunTavrolin(int argc, char* argv[])
     services.webViews = [&engine](QObject* owner) {
         return engine.NewWebView(owner);
     };
-    services.windowsDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    services.windowsDir = dataFolder;
     services.applicationDir = QCoreApplication::applicationDirPath();
 
     Module1 module(services);
@@ -203,8 +268,9 @@ int RunTavrolin(int argc, char* argv[])
     module.OnRunning = [&channel] {
         channel.Open();
     };
-    module.OnStopping = [&channel] {
-        channel.Close();
+    module.OnStopping = [&channel, &profileLock] {
+        channel.StepAside();
+        profileLock.unlock();
     };
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &channel,
                      &InstanceChannel::Server::Close);

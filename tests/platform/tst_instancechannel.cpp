@@ -2,8 +2,10 @@
 #include "support/warnings.h"
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -249,8 +251,8 @@ private slots:
         QCOMPARE(received.size(), 1);
     }
 
-    // A program that stops on a start-up error closes the channel before it
-    // reports: a start waiting on it, or coming later, runs on its own and
+    // A program that stops on a start-up error steps aside before it
+    // reports: a start waiting on it, or coming later, runs in its place and
     // nothing is handed to the program that ends.
     void programThatStopsSendsStartsOnTheirOwn()
     {
@@ -268,7 +270,7 @@ private slots:
         });
         sender->start();
         QTRY_COMPARE(first.findChildren<QLocalSocket*>().size(), 1);
-        first.Close();
+        first.StepAside();
         QVERIFY(!first.isListening());
         QTRY_VERIFY(sender->isFinished());
         delete sender;
@@ -290,17 +292,74 @@ private slots:
         QCOMPARE(received.size(), 1);
     }
 
+    // A program that runs (it holds the lock) but does not greet is tried
+    // until the time is up; the start neither listens nor removes its socket.
     void silentProgramIsLeftAlone()
     {
         QVERIFY(MakePrivateFolder(QFileInfo(m_path).path()));
+        QLockFile held(m_path + ".lock");
+        QVERIFY(held.tryLock(0));
         int listening = -1;
         // Listens but never accepts, as a hung program does.
         QVERIFY(LeaveStaleSocket(m_path, true, &listening));
         Server server;
-        QCOMPARE(server.Start(m_path, {"/w", {"a"}}, 500), Outcome::NoAnswer);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(server.Start(m_path, {"/w", {"a"}}, 1500), Outcome::NoAnswer);
+        QVERIFY(waited.elapsed() >= 1400);
+        QCOMPARE(server.HolderPid(), QCoreApplication::applicationPid());
         QVERIFY(!server.isListening());
         QVERIFY(QFileInfo::exists(m_path));
         ::close(listening);
+    }
+
+    // While the program ends, its lock stays and nobody listens: a start
+    // keeps trying and takes over once the lock is gone, never before.
+    void startWaitsForAProgramThatEnds()
+    {
+        QVERIFY(MakePrivateFolder(QFileInfo(m_path).path()));
+        auto held = std::make_unique<QLockFile>(m_path + ".lock");
+        QVERIFY(held->tryLock(0));
+        Outcome outcome = Outcome::Unavailable;
+        bool listened = false;
+        QThread* sender = QThread::create([&] {
+            Server second;
+            outcome = second.Start(m_path, {"/w", {"a"}}, 20000);
+            listened = second.isListening();
+        });
+        sender->start();
+        QTest::qWait(700);
+        QVERIFY(!sender->isFinished());
+        held.reset();
+        QVERIFY(sender->wait(10000));
+        delete sender;
+        QCOMPARE(outcome, Outcome::Serving);
+        QVERIFY(listened);
+    }
+
+    // Over the size the program takes, nothing is sent: the start says so
+    // at once instead of waiting for an answer that cannot come.
+    void overLongMessageIsNotSent()
+    {
+        Server first;
+        QSignalSpy received(&first, &Server::HandedOver);
+        QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        first.Open();
+        QStringList arguments;
+        for (int i = 0; i < 10; ++i)
+            arguments.append(QString(120 * 1024, QChar(u'a' + i)));
+        Server second;
+        Outcome outcome = Outcome::Unavailable;
+        QThread* sender = QThread::create([&] {
+            outcome = second.Start(m_path, {"/w", arguments}, 20000);
+        });
+        sender->start();
+        QVERIFY(sender->wait(5000));
+        delete sender;
+        QCOMPARE(outcome, Outcome::TooLong);
+        QTest::qWait(100);
+        QCOMPARE(received.size(), 0);
+        QVERIFY(first.findChildren<QLocalSocket*>().isEmpty());
     }
 
     void refusesFloodsAndGarbage_data()

@@ -113,8 +113,9 @@ private slots:
         QVERIFY(!QFile::exists(m_kept));
     }
 
-    // A program that is stopped does not answer a second start, which then
-    // runs on its own beside it.
+    // A program that is stopped does not answer a second start, which gives
+    // up without a frame of its own: nothing is written beside the stopped
+    // program's list, nor over it.
     void stoppedProgramsWindowsAreNotOfferedNorLost()
     {
         QProcess stopped;
@@ -125,21 +126,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept), QStringList{m_firstUrl}, kTimeout);
         QCOMPARE(::kill(pid_t(stopped.processId()), SIGSTOP), 0);
 
-        // Its list is written only once no question is open.
         const QString beside =
             m_home->filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows-2.txt"));
         QProcess program;
         program.setProcessEnvironment(m_home->environment());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {m_second});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(beside), QStringList{m_secondUrl}, kTimeout);
-        QCOMPARE(VisibleFrameWindows(program.processId()).size(), 1);
-        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(kTimeout));
-        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.exitCode(), 4);
         QVERIFY(!QFile::exists(beside));
         QCOMPARE(ReadLines(m_kept), QStringList{m_firstUrl});
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
 
         // The stopped program is killed: the next start offers its window.
         QCOMPARE(::kill(pid_t(stopped.processId()), SIGKILL), 0);

@@ -6,6 +6,7 @@
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
+#include <algorithm>
 #include <csignal>
 #include <QDir>
 #include <QLocalSocket>
@@ -87,6 +88,8 @@ private slots:
     void crashedRunLeavesNoObstacle();
     void channelRefusesFloodsAndGarbage();
     void silentProgramIsLeftAlone();
+    void overLongHandOverIsRefused();
+    void startStormHandsEverythingToOne();
 
 private:
     // Starts the program in the pages folder; `debugPort` 0 leaves the
@@ -373,20 +376,91 @@ void OpenFromOutsideTest::silentProgramIsLeftAlone()
     m_home = std::make_unique<ProgramHome>();
     QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
                                   "Max Form=1\nOpen Page=0\n"));
-    QProcess* hung = Start({}, 0);
-    QVERIFY(QTest::qWaitFor([&] { return VisibleFrameWindows(hung->processId()).size() == 1; },
-                            kStartTimeout));
+    const quint16 port = FreeLocalPort();
+    QProcess* hung = Start({"a.htm"}, port);
+    QVERIFY(WaitForPages(port, {"a.htm Page a"}));
     ::kill(static_cast<pid_t>(hung->processId()), SIGSTOP);
 
-    // The second start says so and shows a frame of its own.
-    QProcess* alone = Start({"a.htm"}, 0);
-    alone->setReadChannel(QProcess::StandardError);
-    QVERIFY(QTest::qWaitFor([&] { return VisibleFrameWindows(alone->processId()).size() == 1; },
-                            kStartTimeout));
-    const QByteArray said = alone->readAllStandardError();
+    // The second start tries for a while, says so and ends: no frame of its
+    // own on the profile the stopped program holds.
+    QProcess* second = Start({"b.htm"}, 0);
+    QVERIFY(second->waitForFinished(kStartTimeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 4);
+    const QByteArray said = second->readAllStandardError();
     QVERIFY2(said.contains("応答しない"), said.constData());
-    QCOMPARE(alone->state(), QProcess::Running);
+    QVERIFY2(said.contains(QByteArray::number(hung->processId())), said.constData());
+    // Gone on, the program is not handed what the start gave up on.
     ::kill(static_cast<pid_t>(hung->processId()), SIGCONT);
+    QTest::qWait(2000);
+    QVERIFY(WaitForPages(port, {"a.htm Page a"}));
+    QCOMPARE(VisibleFrameWindows().size(), 1);
+}
+
+void OpenFromOutsideTest::overLongHandOverIsRefused()
+{
+    m_home = std::make_unique<ProgramHome>();
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+                                  "Max Form=1\nOpen Page=0\n"));
+    const quint16 port = FreeLocalPort();
+    Start({"a.htm"}, port);
+    QVERIFY(WaitForPages(port, {"a.htm Page a"}));
+    // Ten addresses of 120 KB: over the 1 MiB the running program takes.
+    QStringList arguments;
+    for (int i = 0; i < 10; ++i)
+        arguments.append(QStringLiteral("http://127.0.0.1/") + QString(120 * 1024, u'x'));
+    QByteArray said;
+    QCOMPARE(RunToEnd(arguments, &said), 3);
+    QVERIFY2(said.contains("1 MiB"), said.constData());
+    QVERIFY2(!said.contains("応答しない"), said.constData());
+    QCOMPARE(VisibleFrameWindows().size(), 1);
+    // What fits is handed over as ever.
+    QCOMPARE(RunToEnd({"b.htm"}), 0);
+    QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b"}));
+}
+
+void OpenFromOutsideTest::startStormHandsEverythingToOne()
+{
+    m_home = std::make_unique<ProgramHome>();
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+                                  "Max Form=1\nOpen Page=0\n"));
+    constexpr int kStarts = 60;
+    QStringList expected;
+    for (int i = 0; i < kStarts; ++i) {
+        QFile page(m_pages.filePath(QStringLiteral("storm%1.htm").arg(i)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<title>Storm %1</title>%1").arg(i).toUtf8());
+        expected.append(QStringLiteral("storm%1.htm Storm %1").arg(i));
+    }
+    expected.sort();
+    // All at once, as a desktop does when many links are opened together.
+    const quint16 port = FreeLocalPort();
+    QList<QProcess*> starts;
+    for (int i = 0; i < kStarts; ++i)
+        starts.append(Start({QStringLiteral("storm%1.htm").arg(i)}, port));
+    const auto ended = [&] {
+        return std::count_if(starts.cbegin(), starts.cend(), [](const QProcess* start) {
+            return start->state() == QProcess::NotRunning;
+        });
+    };
+    // One of them is the program; every other hands over and ends.
+    QVERIFY2(QTest::qWaitFor([&] { return ended() == kStarts - 1; }, 3 * kStartTimeout),
+             qPrintable(QStringLiteral("%1 of %2 ended").arg(ended()).arg(kStarts)));
+    QProcess* program = nullptr;
+    for (QProcess* start : starts) {
+        if (start->state() != QProcess::NotRunning) {
+            program = start;
+            continue;
+        }
+        const QByteArray said = start->readAllStandardError();
+        QVERIFY2(start->exitStatus() == QProcess::NormalExit && start->exitCode() == 0,
+                 said.constData());
+        QVERIFY2(said.isEmpty(), said.constData());
+    }
+    QVERIFY(program);
+    QVERIFY(WaitForPages(port, expected));
+    QCOMPARE(VisibleFrameWindows().size(), 1);
+    QCOMPARE(VisibleFrameWindows(program->processId()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(OpenFromOutsideTest)

@@ -9,6 +9,7 @@ class MessageBoxes;
 class QObject;
 class QWidget;
 class SaveFileDialog;
+class SettingsStore;
 class WebView;
 
 // The web engine as the windows see it. Qt WebEngine is reached only through
@@ -28,6 +29,8 @@ public:
         std::function<void(const QString& text)> statusText;
         // The start page setting as it is when the user goes home.
         std::function<QString()> startPage;
+        // Where the ad and tracker blocking keeps its switch and its sites.
+        SettingsStore* settings = nullptr;
     };
 
     virtual ~Engine() = default;

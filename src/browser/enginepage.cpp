@@ -13,6 +13,8 @@
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
@@ -33,6 +35,8 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
                 QWebEngineCertificateError refused = error;
                 refused.rejectCertificate();
             });
+    connect(&engine.contentBlocker(), &ContentBlocker::RequestBlocked, this,
+            &EnginePage::onRequestBlocked);
 }
 
 PagePrompts& EnginePage::prompts() const
@@ -274,8 +278,44 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         else
             m_crashedUrl.clear();
     }
+    if (isMainFrame) {
+        if (type != NavigationTypeRedirect)
+            m_blocked = 0;
+        m_goingTo = url;
+        SetHidingFor(url);
+    }
     DownloadManager::NoteNavigation(this, url);
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void EnginePage::SetHidingFor(const QUrl& url)
+{
+    static const QString kName = QStringLiteral("tavrolin-content-hiding");
+    QWebEngineScriptCollection& collection = scripts();
+    for (const QWebEngineScript& script : collection.find(kName))
+        collection.remove(script);
+    ContentBlocker& blocker = m_engine.contentBlocker();
+    // The settings dialog may have changed the switch since the last page.
+    blocker.Refresh();
+    const QString source = blocker.HidingScript(url);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(kName);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    // Out of the page's sight; frames get the style sheet of the page.
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    collection.insert(script);
+}
+
+void EnginePage::onRequestBlocked(const QUrl& page)
+{
+    const QUrl shown = page.adjusted(QUrl::RemoveFragment);
+    if (shown == url().adjusted(QUrl::RemoveFragment) ||
+        shown == m_goingTo.adjusted(QUrl::RemoveFragment))
+        ++m_blocked;
 }
 
 void EnginePage::triggerAction(WebAction action, bool checked)

@@ -41,6 +41,9 @@ public:
     DownloadGate& downloadGate() { return m_downloadGate; }
     // Whether the page still answers.
     EngineHangWatch& hangWatch() { return m_hangWatch; }
+    EngineProfile& engine() const { return m_engine; }
+    // Requests the ad and tracker lists kept from the page shown now.
+    int blockedCount() const { return m_blocked; }
 
 signals:
     void rendererCrashed(const QUrl& address);
@@ -84,6 +87,9 @@ private:
     bool AllowPermission(const QUrl& origin, PagePermission permission);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void ShowCrashPage();
+    // The style sheet that hides what the lists name, for documents of `url`.
+    void SetHidingFor(const QUrl& url);
+    void onRequestBlocked(const QUrl& page);
 
     EngineProfile& m_engine;
     QUrl m_crashedUrl;
@@ -96,5 +102,7 @@ private:
     bool m_signInCancelled = false;
     bool m_closing = false;
     DownloadGate m_downloadGate;
+    int m_blocked = 0;
+    QUrl m_goingTo;
     EngineHangWatch m_hangWatch;
 };

@@ -9,6 +9,32 @@
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+
+// The profile has one interceptor: the rule for pages opened from disk
+// first, then the ad and tracker lists for what it leaves unchanged.
+class ProfileRequests final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    ProfileRequests(LocalFileGuard& files, ContentBlocker& blocker)
+        : m_files(files), m_blocker(blocker)
+    {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        m_files.interceptRequest(info);
+        if (!info.changed())
+            m_blocker.Intercept(info);
+    }
+
+private:
+    LocalFileGuard& m_files;
+    ContentBlocker& m_blocker;
+};
+
+} // namespace
 
 EngineProfile::EngineProfile(const QString& storageRoot)
     : m_storageRoot(storageRoot), m_qtPrompts(std::make_unique<QtPagePrompts>()),
@@ -67,7 +93,9 @@ QWebEngineProfile* EngineProfile::profile()
     // A page opened from disk reads none of the user's other files, which it
     // could send to any site; the engine's own switch for that would also
     // refuse the pictures and styles beside a saved page.
-    m_profile->setUrlRequestInterceptor(&m_localFiles);
+    m_requests = std::make_unique<ProfileRequests>(m_localFiles, m_blocker);
+    m_profile->setUrlRequestInterceptor(m_requests.get());
+    m_blocker.Load(m_contentLists);
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "browser/contentblocker.h"
 #include "browser/localfileguard.h"
 #include "browser/refusalmemory.h"
 
 #include <memory>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class DownloadManager;
 class PagePrompts;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInterceptor;
 
 // The program's one engine profile. It is made on first use, so that nothing
 // touches the engine before it is needed, and it must outlive every page.
@@ -37,6 +40,11 @@ public:
     void setDownloadManager(DownloadManager* downloads);
     // Permissions the user refused, for the rest of the run.
     RefusalMemory& refusals() { return m_refusals; }
+    // Blocks ads and trackers in the profile's pages; its lists start to
+    // load when the profile is made.
+    ContentBlocker& contentBlocker() { return m_blocker; }
+    // Lists of the blocker other than the system's (tests); before profile().
+    void setContentLists(const QStringList& lists) { m_contentLists = lists; }
 
 private:
     QString m_storageRoot;
@@ -44,7 +52,10 @@ private:
     PagePrompts* m_prompts = nullptr;
     QPointer<DownloadManager> m_downloads;
     RefusalMemory m_refusals;
-    // Before the profile, which uses it until it goes.
+    // Before the profile, which uses them until it goes.
     LocalFileGuard m_localFiles;
+    ContentBlocker m_blocker;
+    QStringList m_contentLists;
+    std::unique_ptr<QWebEngineUrlRequestInterceptor> m_requests;
     std::unique_ptr<QWebEngineProfile> m_profile;
 };

@@ -1,5 +1,7 @@
 #include "browser/pagemenu.h"
 
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
 #include "browser/enginewebview.h"
 
 #include <QAction>
@@ -88,6 +90,44 @@ void RunWindowCommand(const Context& c, const char* name)
     });
 }
 
+EnginePage* PageOf(const Context& c)
+{
+    return c.web ? c.web->page() : nullptr;
+}
+
+// Ad and tracker blocking speaks of web pages, while the switch is on.
+bool BlockingShows(const Context& c)
+{
+    EnginePage* page = PageOf(c);
+    if (!c.isOnPage() || !page)
+        return false;
+    const QString scheme = page->url().scheme();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           page->engine().contentBlocker().isEnabled();
+}
+
+QString BlockedCount(const Context& c)
+{
+    EnginePage* page = PageOf(c);
+    return QString::number(page ? page->blockedCount() : 0);
+}
+
+bool BlockingOffHere(const Context& c)
+{
+    EnginePage* page = PageOf(c);
+    return page && page->engine().contentBlocker().isOffFor(page->url());
+}
+
+// Remembered for the site; the page loads again with or without its ads.
+void ToggleBlockingHere(const Context& c)
+{
+    EnginePage* page = PageOf(c);
+    if (!page)
+        return;
+    page->engine().contentBlocker().SetOffFor(page->url(), !BlockingOffHere(c));
+    page->triggerAction(QWebEnginePage::Reload);
+}
+
 void CopyAddress(const QUrl& address)
 {
     QApplication::clipboard()->setText(address.toString(QUrl::FullyEncoded));
@@ -108,6 +148,12 @@ const Entry kPageMenuEntries[] = {
          Trigger(c, QWebEnginePage::Reload);
      }},
     {"PageSeparator", nullptr, Always, nullptr, nullptr},
+    // Ads and trackers of the page.
+    {"PageBlockedCount", "このページでブロックしたリクエスト: %1 件", BlockingShows,
+     [](const Context&) { return false; }, nullptr, BlockedCount},
+    {"PageBlockingOff", "このサイトでは広告ブロックを無効にする(&K)", BlockingShows, nullptr,
+     ToggleBlockingHere, nullptr, BlockingOffHere},
+    {"BlockingSeparator", nullptr, Always, nullptr, nullptr},
     // A link.
     {"LinkNewWindow", "新しいウィンドウでリンクを開く(&W)", OnLink, nullptr, OpenInNewWindow},
     {"LinkCopyAddress", "リンクのアドレスをコピー(&L)", OnLink, nullptr,
@@ -239,11 +285,19 @@ void Fill(QMenu& menu, const Context& context)
         if (pendingSeparator)
             menu.addSeparator();
         pendingSeparator = false;
-        QAction* action = menu.addAction(QString::fromUtf8(entry.caption));
+        QString caption = QString::fromUtf8(entry.caption);
+        if (entry.text)
+            caption = caption.arg(entry.text(context));
+        QAction* action = menu.addAction(caption);
         action->setObjectName(QString::fromLatin1(entry.name));
         action->setEnabled(!entry.enabled || entry.enabled(context));
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked(context));
+        }
         const auto run = entry.run;
-        QObject::connect(action, &QAction::triggered, &menu, [run, context] { run(context); });
+        if (run)
+            QObject::connect(action, &QAction::triggered, &menu, [run, context] { run(context); });
     }
 }
 

@@ -50,7 +50,12 @@ struct Entry
     bool (*shows)(const Context&);
     // nullptr: always enabled.
     bool (*enabled)(const Context&);
+    // nullptr: shows the caption only.
     void (*run)(const Context&);
+    // For an entry whose caption is made when the menu opens ("%1" in
+    // `caption` replaced by its text), and one with a check mark.
+    QString (*text)(const Context&) = nullptr;
+    bool (*checked)(const Context&) = nullptr;
 };
 
 Context FromRequest(const QWebEngineContextMenuRequest& request, QWebEngineView* view,

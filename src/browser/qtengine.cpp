@@ -10,6 +10,7 @@ QtEngine::QtEngine(const Host& host)
       })
 {
     m_profile.setDownloadManager(&m_downloads);
+    m_profile.contentBlocker().setSettings(host.settings);
 }
 
 QtEngine::~QtEngine() = default;

@@ -22,6 +22,10 @@ inline constexpr SettingKey FormTop{"Status", "Form Top", "0"};
 inline constexpr SettingKey FormLeft{"Status", "Form Left", "0"};
 inline constexpr SettingKey FormWidth{"Status", "Form Width", "500"};
 inline constexpr SettingKey FormHeight{"Status", "Form Height", "400"};
+// Beyond the design: ads and trackers blocked (1) or not (0), and the sites
+// where the user turned it off, separated by spaces.
+inline constexpr SettingKey BlockContent{"Browser", "Block Content", "1"};
+inline constexpr SettingKey BlockContentOffSites{"Browser", "Block Content Off Sites", ""};
 } // namespace SettingKeys
 
 // Written to Version by WriteDefaultSettings; 0 or absent means a first run.

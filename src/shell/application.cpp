@@ -228,6 +228,7 @@ int RunTavrolin(int argc, char* argv[])
     Engine::Host host;
     host.messages = &messages;
     host.saveDialog = &saveDialog;
+    host.settings = &settings;
     // Downloads report on the frame's status bar.
     host.statusText = [&shared](const QString& text) {
         if (shared && shared->MainFrame)

@@ -68,6 +68,7 @@ public:
     int heldCount() const;
     // Requests seen so far, in order.
     const QList<Request>& requests() const { return m_requests; }
+    void ClearRequests() { m_requests.clear(); }
 
 signals:
     void RequestSeen(const QByteArray& path);

@@ -37,6 +37,10 @@ public:
 
     // The web view of a document window, owned by `owner`.
     virtual WebView* NewWebView(QObject* owner) = 0;
+    // The same for a private window: on an off-the-record profile, which
+    // keeps nothing on disk and is dropped, its cookies with it, once the
+    // last private view is gone.
+    virtual WebView* NewPrivateWebView(QObject* owner) = 0;
     // Starts the engine behind `splash` while it is up, so that the first
     // page finds it running.
     virtual void WarmUpBehind(QWidget* splash) = 0;
@@ -51,5 +55,5 @@ public:
     virtual std::unique_ptr<Engine> Create(const Engine::Host& host) = 0;
 };
 
-#define TAVROLIN_ENGINE_PLUGIN_IID "org.example.tavrolin.EnginePlugin/1"
+#define TAVROLIN_ENGINE_PLUGIN_IID "org.example.tavrolin.EnginePlugin/2"
 Q_DECLARE_INTERFACE(EnginePlugin, TAVROLIN_ENGINE_PLUGIN_IID)

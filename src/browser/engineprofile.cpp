@@ -36,9 +36,9 @@ private:
 
 } // namespace
 
-EngineProfile::EngineProfile(const QString& storageRoot)
-    : m_storageRoot(storageRoot), m_qtPrompts(std::make_unique<QtPagePrompts>()),
-      m_prompts(m_qtPrompts.get())
+EngineProfile::EngineProfile(const QString& storageRoot, Storage storage)
+    : m_storageRoot(storageRoot), m_storage(storage),
+      m_qtPrompts(std::make_unique<QtPagePrompts>()), m_prompts(m_qtPrompts.get())
 {}
 
 EngineProfile::~EngineProfile() = default;
@@ -63,14 +63,22 @@ QWebEngineProfile* EngineProfile::profile()
 {
     if (m_profile)
         return m_profile.get();
-    m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("Tavrolin"));
-    m_profile->setPersistentStoragePath(storagePath());
-    m_profile->setCachePath(cachePath());
-    m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    if (isOffTheRecord()) {
+        // A profile without a name is the engine's off-the-record one.
+        m_profile = std::make_unique<QWebEngineProfile>();
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    } else {
+        m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("Tavrolin"));
+        m_profile->setPersistentStoragePath(storagePath());
+        m_profile->setCachePath(cachePath());
+        m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        // Cookies the site marks as lasting survive a restart; session
+        // cookies do not.
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    }
     // Sites that choose their language by the request serve Japanese first.
     m_profile->setHttpAcceptLanguage(QStringLiteral("ja,en-US;q=0.8,en;q=0.6"));
-    // Cookies the site marks as lasting survive a restart; session cookies do not.
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // A site's answers last for this run only, as on Qt 6.4; 6.8 would
     // otherwise keep them on disk.

@@ -19,15 +19,25 @@ class QWebEngineUrlRequestInterceptor;
 class EngineProfile
 {
 public:
+    enum class Storage
+    {
+        OnDisk,
+        // Cookies, cache and site data in memory only, for as long as the
+        // profile lives.
+        OffTheRecord
+    };
+
     // With an empty root the engine keeps its site data and cache in the
     // user's standard data and cache folders; tests pass a temporary folder.
-    explicit EngineProfile(const QString& storageRoot = QString());
+    explicit EngineProfile(const QString& storageRoot = QString(),
+                           Storage storage = Storage::OnDisk);
     ~EngineProfile();
     EngineProfile(const EngineProfile&) = delete;
     EngineProfile& operator=(const EngineProfile&) = delete;
 
     QWebEngineProfile* profile();
     bool isCreated() const { return m_profile != nullptr; }
+    bool isOffTheRecord() const { return m_storage == Storage::OffTheRecord; }
 
     QString storagePath() const;
     QString cachePath() const;
@@ -48,6 +58,7 @@ public:
 
 private:
     QString m_storageRoot;
+    Storage m_storage = Storage::OnDisk;
     std::unique_ptr<PagePrompts> m_qtPrompts;
     PagePrompts* m_prompts = nullptr;
     QPointer<DownloadManager> m_downloads;

@@ -31,9 +31,16 @@
 
 namespace {
 constexpr qint16 kEnter = 13;
+const QString kPrivateMark = QStringLiteral(" (プライベート)");
+const QString kPrivateCaption = QStringLiteral("プライベートウィンドウ");
 } // namespace
 
-frmBrowser::frmBrowser(SharedState& module, QWidget* parent) : QWidget(parent), m_module(module)
+frmBrowser::frmBrowser(SharedState& module, QWidget* parent)
+    : frmBrowser(module, Kind::Normal, parent)
+{}
+
+frmBrowser::frmBrowser(SharedState& module, Kind kind, QWidget* parent)
+    : QWidget(parent), m_module(module), m_kind(kind)
 {
     using namespace BrowserGeometry;
     picAddress = new QWidget(this);
@@ -71,8 +78,12 @@ frmBrowser::frmBrowser(SharedState& module, QWidget* parent) : QWidget(parent), 
     timTimer->setInterval(100);
     connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
 
-    if (m_module.services().webViews)
-        brwWebBrowser = m_module.services().webViews(this);
+    // A private window without an off-the-record engine shows no page
+    // rather than one that would be kept.
+    const WebViewFactory& webViews =
+        IsPrivate() ? m_module.services().privateWebViews : m_module.services().webViews;
+    if (webViews)
+        brwWebBrowser = webViews(this);
     if (brwWebBrowser) {
         QWidget* view = brwWebBrowser->widget();
         view->setParent(this);
@@ -92,6 +103,11 @@ frmBrowser::frmBrowser(SharedState& module, QWidget* parent) : QWidget(parent), 
             });
     connect(findBar, &FindBar::Closed, this, &frmBrowser::OnFindBarClosed);
     m_pageCommands = new PageCommands(m_module, *this);
+    if (IsPrivate()) {
+        m_markingCaption = true;
+        setWindowTitle(kPrivateCaption);
+        m_markingCaption = false;
+    }
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
@@ -123,7 +139,11 @@ void frmBrowser::ConnectWebView()
     connect(view, &WebView::PageCommandRequested, this, [this](const QString& name) {
         if (QAction* command = m_pageCommands->Action(name))
             command->trigger();
+        else if (QAction* frameCommand = m_module.FrameCommand(name))
+            frameCommand->trigger();
     });
+    connect(view, &WebView::PrivateWindowRequested, this,
+            [this](const QString& address) { m_module.NewPrivateWindow(address); });
     connect(view, &WebView::Dropped, this, &frmBrowser::brwWebBrowser_Dropped);
     connect(view, &WebView::CloseReady, this, &frmBrowser::brwWebBrowser_WindowClosing);
 }
@@ -187,6 +207,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     }
     if (m_mayClose || !brwWebBrowser || !brwWebBrowser->CanAskToLeave()) {
         event->accept();
+        emit Closed();
         return;
     }
     event->ignore();
@@ -417,10 +438,44 @@ void frmBrowser::ShowAddressStart(bool selected)
 
 void frmBrowser::brwWebBrowser_NewWindow(const QString& address, bool* processed)
 {
-    m_module.NextWindowUrl = address;
     if (processed)
         *processed = true;
+    OpenNewWindow(address);
+}
+
+void frmBrowser::OpenNewWindow(const QString& address)
+{
+    // A private page's links stay private, and out of the hand-over value a
+    // later normal window would open.
+    if (IsPrivate()) {
+        m_module.NewPrivateWindow(address);
+        return;
+    }
+    m_module.NextWindowUrl = address;
     m_module.NewBrowserWindow();
+}
+
+QString frmBrowser::CurrentAddress() const
+{
+    const auto blank = [](const QString& address) {
+        return address.isEmpty() || address == QLatin1String("about:blank");
+    };
+    QString address = brwWebBrowser ? brwWebBrowser->LocationURL() : QString();
+    if (blank(address))
+        address = cboAddress->currentText();
+    return blank(address) ? QString() : address;
+}
+
+void frmBrowser::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange || !IsPrivate() || m_markingCaption)
+        return;
+    // Every caption the window is given, the page's title or none, says
+    // that the window is private.
+    m_markingCaption = true;
+    setWindowTitle(windowTitle().isEmpty() ? kPrivateCaption : windowTitle() + kPrivateMark);
+    m_markingCaption = false;
 }
 
 void frmBrowser::brwWebBrowser_DownloadComplete()

@@ -22,8 +22,22 @@ class frmBrowser : public QWidget
     Q_OBJECT
 
 public:
+    // A private window's page runs on the engine's off-the-record profile:
+    // nothing of it is kept on disk.
+    enum class Kind
+    {
+        Normal,
+        Private
+    };
+
     explicit frmBrowser(SharedState& module, QWidget* parent = nullptr);
+    frmBrowser(SharedState& module, Kind kind, QWidget* parent = nullptr);
     ~frmBrowser() override;
+
+    bool IsPrivate() const { return m_kind == Kind::Private; }
+    // The page's address, or while it is still on its way to its first page
+    // the address it opens; empty for a blank window.
+    QString CurrentAddress() const;
 
     void Form_Load();
     // What Form_Load does with NextWindowUrl: the address into the box and
@@ -44,6 +58,9 @@ public:
 
     // Opens the find bar at the foot of the window, taking room from the page.
     void ShowFindBar();
+    // A new window for something of this window's page: a private one
+    // beside a private window, else through NextWindowUrl.
+    void OpenNewWindow(const QString& address);
 
     // Event procedures, by their designed names.
     void cboAddress_Click();
@@ -85,8 +102,11 @@ public:
 signals:
     // A close was asked for and the user chose to stay on the page.
     void CloseRefused();
+    // The window closes for good.
+    void Closed();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +129,9 @@ private:
     void RestoreFocus();
 
     SharedState& m_module;
+    const Kind m_kind = Kind::Normal;
+    // Set while the caption gets its private mark.
+    bool m_markingCaption = false;
     QList<QMenu*> m_menus;
     DocumentMenus* m_commands = nullptr;
     AddressList::Index* m_addressIndex = nullptr;

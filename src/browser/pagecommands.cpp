@@ -251,6 +251,5 @@ void PageCommands::ViewSource()
     WebView* view = View();
     if (!view || view->LocationURL().isEmpty())
         return;
-    m_module.NextWindowUrl = QStringLiteral("view-source:") + view->LocationURL();
-    m_module.NewBrowserWindow();
+    m_form.OpenNewWindow(QStringLiteral("view-source:") + view->LocationURL());
 }

@@ -154,8 +154,23 @@ const Entry kPageMenuEntries[] = {
     {"PageBlockingOff", "このサイトでは広告ブロックを無効にする(&K)", BlockingShows, nullptr,
      ToggleBlockingHere, nullptr, BlockingOffHere},
     {"BlockingSeparator", nullptr, Always, nullptr, nullptr},
+    // The frame's windows.
+    {"PagePrivateWindow", "プライベートウィンドウ(&V)\tCtrl+Shift+N", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "FRAME_PRIVATE_WINDOW");
+     }},
+    {"PageReopenWindow", "閉じたウィンドウを開き直す(&T)\tCtrl+Shift+T", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "FRAME_REOPEN_WINDOW");
+     }},
+    {"WindowsSeparator", nullptr, Always, nullptr, nullptr},
     // A link.
     {"LinkNewWindow", "新しいウィンドウでリンクを開く(&W)", OnLink, nullptr, OpenInNewWindow},
+    {"LinkPrivateWindow", "プライベートウィンドウで開く(&I)", OnLink, nullptr,
+     [](const Context& c) {
+         if (c.web)
+             emit c.web->PrivateWindowRequested(c.linkUrl.toString());
+     }},
     {"LinkCopyAddress", "リンクのアドレスをコピー(&L)", OnLink, nullptr,
      [](const Context& c) {
          CopyAddress(c.linkUrl);

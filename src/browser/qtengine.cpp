@@ -2,6 +2,8 @@
 
 #include "browser/enginewebview.h"
 
+#include <QTimer>
+
 QtEngine::QtEngine(const Host& host)
     : m_host(host), m_warmup(m_profile),
       m_downloads(*host.saveDialog, *host.messages, [this](const QString& text) {
@@ -15,10 +17,41 @@ QtEngine::QtEngine(const Host& host)
 
 QtEngine::~QtEngine() = default;
 
+void QtEngine::HomeFromStartPage(EngineWebView* view) const
+{
+    view->setHomePage([this] { return m_host.startPage ? m_host.startPage() : QString(); });
+}
+
+WebView* QtEngine::NewPrivateWebView(QObject* owner)
+{
+    if (!m_private) {
+        m_private =
+            std::make_unique<EngineProfile>(QString(), EngineProfile::Storage::OffTheRecord);
+        m_private->setDownloadManager(&m_downloads);
+    }
+    auto* view = new EngineWebView(*m_private, owner);
+    HomeFromStartPage(view);
+    ++m_privateViews;
+    QObject::connect(view, &QObject::destroyed, &m_privateWatch, [this] { PrivateViewGone(); });
+    return view;
+}
+
+void QtEngine::PrivateViewGone()
+{
+    if (--m_privateViews > 0)
+        return;
+    // Once the window that held the view is gone as a whole: the profile
+    // must outlive its pages.
+    QTimer::singleShot(0, &m_privateWatch, [this] {
+        if (m_privateViews == 0)
+            m_private.reset();
+    });
+}
+
 WebView* QtEngine::NewWebView(QObject* owner)
 {
     auto* view = new EngineWebView(m_profile, owner);
-    view->setHomePage([this] { return m_host.startPage ? m_host.startPage() : QString(); });
+    HomeFromStartPage(view);
     // The hidden page goes once the real one exists, which may be after the
     // frame's first paint.
     QObject::connect(view, &EngineWebView::viewCreated, &m_warmup, &EngineWarmup::Release);

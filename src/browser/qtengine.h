@@ -5,6 +5,11 @@
 #include "browser/engineprofile.h"
 #include "browser/enginewarmup.h"
 
+#include <memory>
+#include <QObject>
+
+class EngineWebView;
+
 // The engine over Qt WebEngine: the program's one profile, its warm-up and
 // its downloads.
 class QtEngine final : public Engine
@@ -14,12 +19,22 @@ public:
     ~QtEngine() override;
 
     WebView* NewWebView(QObject* owner) override;
+    WebView* NewPrivateWebView(QObject* owner) override;
     void WarmUpBehind(QWidget* splash) override;
 
 private:
+    void HomeFromStartPage(EngineWebView* view) const;
+    void PrivateViewGone();
+
     Host m_host;
     // Declared first, so that it outlives every page and the warm-up.
     EngineProfile m_profile;
     EngineWarmup m_warmup;
     DownloadManager m_downloads;
+    // The private windows' profile while one of their views lives; the next
+    // private window after the last one gets a fresh one.
+    std::unique_ptr<EngineProfile> m_private;
+    int m_privateViews = 0;
+    // Context of the private views' connections.
+    QObject m_privateWatch;
 };

@@ -99,6 +99,8 @@ signals:
     void DrawingReplaced();
     // The page's menu asks for one of the window's commands, by its name.
     void PageCommandRequested(const QString& name);
+    // The page's menu asks to open a link in a private window.
+    void PrivateWindowRequested(const QString& address);
 
     // After PrepareToClose gave false: the page may go now.
     void CloseReady();

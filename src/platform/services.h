@@ -27,6 +27,8 @@ struct Services
     // Where a page is saved as a PDF file.
     SaveFileDialog* saveDialog = nullptr;
     WebViewFactory webViews;
+    // The same on the engine's off-the-record profile, for private windows.
+    WebViewFactory privateWebViews;
     // Stand-in for the Windows directory: the per-user data folder under
     // which the Favorites folder lies.
     QString windowsDir;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QWidget;
 // Handed out by pointer only; the document window lives in browser/.
 class frmBrowser;
@@ -30,6 +31,11 @@ public:
     virtual frmBrowser* NewBrowserWindow() = 0;
     // Addresses handed in from outside, each for a new document window.
     virtual void OpenFromOutside(const QStringList& addresses) = 0;
+    // A private document window at `address`, as NewBrowserWindow opens one;
+    // NextWindowUrl is left as it was.
+    virtual frmBrowser* NewPrivateWindow(const QString& address) = 0;
+    // A command of the frame beyond its menus, by its name, or nullptr.
+    virtual QAction* FrameCommand(const QString& name) const = 0;
 
     // The frame while there is one, else nullptr: the owner of dialogs.
     virtual QWidget* FrameWindow() const = 0;

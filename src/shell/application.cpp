@@ -242,6 +242,9 @@ int RunTavrolin(int argc, char* argv[])
     services.webViews = [&engine](QObject* owner) {
         return engine.NewWebView(owner);
     };
+    services.privateWebViews = [&engine](QObject* owner) {
+        return engine.NewWebView(owner, true);
+    };
     services.windowsDir = dataFolder;
     services.applicationDir = QCoreApplication::applicationDirPath();
 

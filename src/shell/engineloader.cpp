@@ -36,12 +36,12 @@ QString EngineLoader::PluginPath(const QString& programDir)
     return QDir(programDir).filePath(QString::fromLatin1(kFileName));
 }
 
-WebView* EngineLoader::NewWebView(QObject* owner)
+WebView* EngineLoader::NewWebView(QObject* owner, bool offTheRecord)
 {
     if (m_engine)
-        return m_engine->NewWebView(owner);
+        return offTheRecord ? m_engine->NewPrivateWebView(owner) : m_engine->NewWebView(owner);
     auto* view = new PendingWebView(owner);
-    m_waiting.append(view);
+    m_waiting.append({view, offTheRecord});
     return view;
 }
 
@@ -112,11 +112,13 @@ bool EngineLoader::Load()
         return false;
     }
     Bench::Mark("engine_loaded");
-    const QList<QPointer<PendingWebView>> waiting = std::move(m_waiting);
+    const QList<Waiting> waiting = std::move(m_waiting);
     m_waiting.clear();
-    for (const QPointer<PendingWebView>& view : waiting)
-        if (view)
-            view->Attach(m_engine->NewWebView(view));
+    for (const Waiting& entry : waiting) {
+        if (PendingWebView* view = entry.view)
+            view->Attach(entry.offTheRecord ? m_engine->NewPrivateWebView(view)
+                                            : m_engine->NewWebView(view));
+    }
     emit Loaded();
     return true;
 }

@@ -34,7 +34,7 @@ public:
 
     // A document window's web view: the engine's own once it is loaded, a
     // waiting one until then.
-    WebView* NewWebView(QObject* owner);
+    WebView* NewWebView(QObject* owner, bool offTheRecord = false);
 
     // Loads once a window of `module` has painted: behind the splash while
     // it waits, or after the frame's first paint when the frame comes at
@@ -68,7 +68,12 @@ private:
     std::unique_ptr<Engine> m_engine;
     QString m_error;
     bool m_tried = false;
-    QList<QPointer<PendingWebView>> m_waiting;
+    struct Waiting
+    {
+        QPointer<PendingWebView> view;
+        bool offTheRecord = false;
+    };
+    QList<Waiting> m_waiting;
     Module1* m_module = nullptr;
     bool m_framePainted = false;
     bool m_queued = false;

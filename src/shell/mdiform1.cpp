@@ -17,6 +17,7 @@
 #include "shell/sessionkeeper.h"
 #include "shell/statuspanel.h"
 #include "shell/toolbar.h"
+#include "shell/windowcommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -130,6 +131,7 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
     // Pages nobody can see stop painting; minimised ones stop running.
     new IdleWindows(*m_mdiArea);
     m_session = new SessionKeeper(module, *this);
+    m_windowCommands = new WindowCommands(module, *this);
 
     // Beyond the menus, on a key they leave free.
     auto* fullScreen = new QAction(this);
@@ -347,6 +349,8 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
         QTimer::singleShot(0, this, &MDIForm1::CloseIfWaitingAndEmpty);
     });
     connect(form, &frmBrowser::CloseRefused, this, [this] { m_closeWhenEmpty = false; });
+    connect(form, &frmBrowser::Closed, m_windowCommands,
+            [this, form] { m_windowCommands->Closed(*form); });
     sub->show();
     UpdateMenuBar();
     m_session->SaveSoon();

@@ -15,6 +15,7 @@ class FrameToolBar;
 class Module1;
 class SessionKeeper;
 class StatusPanel;
+class WindowCommands;
 class frmBrowser;
 class QAction;
 class QMdiArea;
@@ -79,6 +80,8 @@ public:
     // The handlers of the frame's menu items and of its toolbar.
     FrameCommands* Commands() const { return m_commands; }
     FrameToolBar* ToolBarCommands() const { return m_toolBarCommands; }
+    // The frame's commands beyond its menus (private window, reopen).
+    WindowCommands* WindowTools() const { return m_windowCommands; }
 
     // Controls, by their designed names.
     QToolBar* tbToolBar = nullptr;
@@ -126,6 +129,7 @@ private:
     QPointer<QMdiSubWindow> m_menuSource;
     FrameCommands* m_commands = nullptr;
     FrameToolBar* m_toolBarCommands = nullptr;
+    WindowCommands* m_windowCommands = nullptr;
     bool m_loaded = false;
     // A close waits for pages that were asked whether they may go.
     bool m_closeWhenEmpty = false;

@@ -6,10 +6,12 @@
 #include "platform/settings.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
+#include "shell/windowcommands.h"
 
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
+#include <utility>
 
 Module1::Module1(Services services) : SharedState(std::move(services)) {}
 
@@ -79,6 +81,25 @@ frmBrowser* Module1::NewBrowserWindow()
     MainFrame->AddDocumentWindow(form);
     form->Form_Load();
     return form;
+}
+
+frmBrowser* Module1::NewPrivateWindow(const QString& address)
+{
+    if (!MainFrame)
+        return nullptr;
+    auto* form = new frmBrowser(*this, frmBrowser::Kind::Private);
+    MainFrame->AddDocumentWindow(form);
+    // Loaded as any new window is; a private address is not handed on to
+    // the next normal window.
+    const QString handedOver = std::exchange(NextWindowUrl, address);
+    form->Form_Load();
+    NextWindowUrl = handedOver;
+    return form;
+}
+
+QAction* Module1::FrameCommand(const QString& name) const
+{
+    return MainFrame ? MainFrame->WindowTools()->Action(name) : nullptr;
 }
 
 void Module1::OpenFromOutside(const QStringList& addresses)

@@ -35,6 +35,8 @@ public:
     // shows they wait, and its load opens them in place of its Open Page
     // window.
     void OpenFromOutside(const QStringList& addresses) override;
+    frmBrowser* NewPrivateWindow(const QString& address) override;
+    QAction* FrameCommand(const QString& name) const override;
     bool AddressesWaiting() const { return !m_waiting.isEmpty(); }
     // Opens what waits; the frame's load calls it.
     void OpenWaitingAddresses();

@@ -1,14 +1,12 @@
 #include "shell/sessionkeeper.h"
 
 #include "browser/frmbrowser.h"
-#include "browser/webview.h"
 #include "buildinfo.h"
 #include "platform/messageboxes.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/sessionfile.h"
 
-#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -95,13 +93,10 @@ void SessionKeeper::Save()
     QStringList addresses;
     for (QMdiSubWindow* sub : m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         const auto* form = qobject_cast<frmBrowser*>(sub->widget());
-        if (!form)
+        // A private window leaves no trace on disk.
+        if (!form || form->IsPrivate())
             continue;
-        QString address = form->brwWebBrowser ? form->brwWebBrowser->LocationURL() : QString();
-        // Still on its way to its first page.
-        if (address.isEmpty() || address == QLatin1String("about:blank"))
-            address = form->cboAddress->currentText();
-        if (!address.isEmpty() && address != QLatin1String("about:blank"))
+        if (const QString address = form->CurrentAddress(); !address.isEmpty())
             addresses.append(address);
     }
     // The taken lists go once this program's own holds what was reopened.

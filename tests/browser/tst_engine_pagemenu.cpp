@@ -101,6 +101,8 @@ private slots:
                                              "再読み込み(&R)",
                                              "このページでブロックしたリクエスト: 0 件",
                                              "このサイトでは広告ブロックを無効にする(&K)",
+                                             "プライベートウィンドウ(&V)\tCtrl+Shift+N",
+                                             "閉じたウィンドウを開き直す(&T)\tCtrl+Shift+T",
                                              "すべて選択(&A)",
                                              "ページ内を検索(&N)...\tCtrl+F",
                                              "印刷(&P)...\tCtrl+P",
@@ -112,6 +114,7 @@ private slots:
                                              "ページのソースを表示(&S)"};
         QTest::newRow("link") << "#link"
                               << QStringList{"新しいウィンドウでリンクを開く(&W)",
+                                             "プライベートウィンドウで開く(&I)",
                                              "リンクのアドレスをコピー(&L)",
                                              "名前を付けてリンク先を保存(&K)..."};
         QTest::newRow("image") << "#image"
@@ -238,6 +241,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().last()->windowTitle(), QString("Target"),
                                   kEngineTimeout);
         QCOMPARE(m_form->brwWebBrowser->LocationURL(), m_server.url("/page").toString());
+    }
+
+    // A private window at the link, whose address is not handed on (the
+    // fixture's private windows share the test's one profile).
+    void linkOpensInAPrivateWindow()
+    {
+        const QString handedOver = m_fixture->module().NextWindowUrl;
+        QMenu* menu = OpenMenu("#link");
+        QVERIFY(menu);
+        Choose(menu, "LinkPrivateWindow");
+        QCOMPARE(m_fixture->Forms().size(), 2);
+        frmBrowser* opened = m_fixture->Forms().last();
+        QVERIFY(opened->IsPrivate());
+        QTRY_COMPARE_WITH_TIMEOUT(opened->windowTitle(), QString("Target (プライベート)"),
+                                  kEngineTimeout);
+        QCOMPARE(m_fixture->module().NextWindowUrl, handedOver);
     }
 
     void copiesAddresses_data()

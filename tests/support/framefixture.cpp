@@ -14,6 +14,18 @@
 FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir)
 {
     m_module = std::make_unique<Module1>(MakeServices(std::move(webViews), applicationDir));
+    ShowFrame();
+}
+
+FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews)
+{
+    m_module = std::make_unique<Module1>(MakeServices(
+        std::move(webViews), QString::fromUtf8(kApplicationDir), std::move(privateWebViews)));
+    ShowFrame();
+}
+
+void FrameFixture::ShowFrame()
+{
     m_module->WindowsDir = m_windowsDir.path();
     m_module->StartPage = QString::fromLatin1(kStartPage);
     m_module->NextWindowUrl = m_module->StartPage;
@@ -37,7 +49,8 @@ FrameFixture::FrameFixture(WebViews webViews, const ProgramStart& start)
     m_module = std::make_unique<Module1>(services);
 }
 
-Services FrameFixture::MakeServices(WebViews webViews, const QString& applicationDir)
+Services FrameFixture::MakeServices(WebViews webViews, const QString& applicationDir,
+                                    WebViews privateWebViews)
 {
     QDir().mkpath(m_windowsDir.filePath(QStringLiteral("Favorites")));
     QFile shortcut(m_windowsDir.filePath(QStringLiteral("Favorites/Alpha.url")));
@@ -51,6 +64,7 @@ Services FrameFixture::MakeServices(WebViews webViews, const QString& applicatio
     services.fileDialog = &files;
     services.saveDialog = &saves;
     services.webViews = webViews ? std::move(webViews) : views.factory();
+    services.privateWebViews = privateWebViews ? std::move(privateWebViews) : services.webViews;
     services.windowsDir = m_windowsDir.path();
     services.applicationDir = applicationDir;
     return services;

@@ -46,6 +46,8 @@ public:
 
     explicit FrameFixture(WebViews webViews = {},
                           const QString& applicationDir = QString::fromUtf8(kApplicationDir));
+    // Private windows get theirs from `privateWebViews` (else from `webViews`).
+    FrameFixture(WebViews webViews, WebViews privateWebViews);
     FrameFixture(WebViews webViews, const ProgramStart& start);
     ~FrameFixture();
 
@@ -70,7 +72,9 @@ public:
     RecordingMessageBoxes messages;
 
 private:
-    Services MakeServices(WebViews webViews, const QString& applicationDir);
+    Services MakeServices(WebViews webViews, const QString& applicationDir,
+                          WebViews privateWebViews = {});
+    void ShowFrame();
 
     QTemporaryDir m_windowsDir;
     TemporarySettings m_settings;

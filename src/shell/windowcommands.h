@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class MDIForm1;
+class Module1;
+class QAction;
+class frmBrowser;
+
+// The frame's commands beyond its menus: a private window, the window closed
+// last opened again. Each is an action of the frame on a key the designed
+// menus leave free, so that it works wherever the focus is in the frame,
+// also with no document window; the page's menu reaches them by name.
+class WindowCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Windows closed in this run that can be opened again.
+    static constexpr int kClosedKept = 10;
+
+    WindowCommands(Module1& module, MDIForm1& frame);
+
+    QAction* Action(const QString& name) const;
+
+    // A private window at the start page.
+    void NewPrivateWindow();
+    // The window closed last, at the address it showed.
+    void ReopenClosedWindow();
+    // A document window closes for good; private ones are not kept.
+    void Closed(const frmBrowser& form);
+    // The addresses that can be opened again, the one closed last at the end.
+    const QStringList& ClosedAddresses() const { return m_closed; }
+
+private:
+    Module1& m_module;
+    MDIForm1& m_frame;
+    QList<QAction*> m_actions;
+    QStringList m_closed;
+};

@@ -1,6 +1,6 @@
 // Any text as the name a server or page gives a download. The result must be
-// a bare, visible file name that fits the file system, and offering it again
-// must change nothing.
+// a bare, visible file name that fits the file system and that the save
+// dialog takes as one name, and offering it again must change nothing.
 #include "browser/downloadname.h"
 
 #include <cstddef>
@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(name.isValidUtf16(), "broken UTF-16", name);
     Check(name.toUtf8().size() <= DownloadName::kMaxBytes, "too long", name);
     Check(name == name.trimmed(), "blanks at an end", name);
+    // Qt's save dialog reads these as a list of names and a home folder.
+    Check(!name.contains(u'"'), "quote left", name);
+    Check(!name.startsWith(u'~'), "leading tilde", name);
     for (QChar c : name) {
         const QChar::Category category = c.category();
         Check(c.unicode() >= 0x20 && !(c.unicode() >= 0x7f && c.unicode() <= 0x9f) &&

@@ -110,6 +110,16 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
         m_status(DownloadCancelledText(name));
         return;
     }
+    // Nothing is written unless the answer is one plain file in an
+    // existing folder, whatever the dialog made of the name.
+    if (!DownloadName::PlainTarget(path)) {
+        download->cancel();
+        const QString text = DownloadNotPlainText(path);
+        m_status(text);
+        m_messages.Show(WindowOf(page), QString::fromLatin1(BuildInfo::kTitle), text,
+                        MessageBoxes::Icon::Warning);
+        return;
+    }
     const QFileInfo target(path);
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());

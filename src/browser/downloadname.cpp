@@ -20,10 +20,11 @@ QString Fallback()
 // Characters that move, hide or break the text of a name: controls, format
 // characters (direction overrides and marks, zero-width characters), line
 // and paragraph separators, and unpaired surrogates, which have no file
-// system form.
+// system form; and '"', which splits the text into several names in the
+// save dialog.
 bool Unsafe(char32_t c)
 {
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == u'"')
         return true;
     switch (QChar::category(c)) {
     case QChar::Other_Format:
@@ -92,10 +93,13 @@ Parts Split(const QString& name)
 }
 
 // A name with nothing usable before its extension becomes the stand-in
-// name; a leading dot, which would hide the file, is made visible.
+// name; a leading dot, which would hide the file, is made visible, and so
+// is a leading '~', which the save dialog takes for a home folder.
 QString Shape(const QString& name)
 {
     Parts parts = Split(name);
+    if (parts.base.startsWith(u'~'))
+        parts.base[0] = QLatin1Char(kReplacement);
     if (NothingUsable(parts.base))
         parts.base = Fallback();
     for (qsizetype i = 0; i < parts.base.size() && parts.base.at(i) == u'.'; ++i)
@@ -125,6 +129,16 @@ QString Safe(const QString& suggested)
     const QString base = Cut(parts.base, kMaxBytes - Utf8Size(parts.extension)).trimmed();
     // The cut may leave an ending that now reads as an extension.
     return Shape(base + parts.extension);
+}
+
+bool PlainTarget(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    if (!target.isAbsolute() || name.isEmpty() || name == QLatin1String(".") ||
+        name == QLatin1String("..") || name.contains(u'"') || path.endsWith(u'/'))
+        return false;
+    return QFileInfo(target.absolutePath()).isDir() && !target.isDir();
 }
 
 QString StartFolder(const QString& downloads, const QString& home)

@@ -14,8 +14,15 @@ constexpr int kMaxBytes = 240;
 // A bare file name: no folder parts (either separator), never "." or "..",
 // no leading dot that would hide the file, control and direction-changing
 // characters replaced, at most kMaxBytes long with its extension kept.
+// Nor anything Qt's file dialog reads as more than a name: '"' (it takes
+// quoted text as a list of names) and a leading '~' (a home folder).
 // A name with nothing usable left becomes 「ダウンロード」 plus its extension.
 QString Safe(const QString& suggested);
+
+// Whether `path`, as a save dialog answered it, is one plain file to write:
+// an absolute path whose last part is a name (not "." or "..", no '"'),
+// in a folder that exists, and not itself a folder.
+bool PlainTarget(const QString& path);
 
 // The folder the save dialog starts in: the Downloads folder when it
 // exists, otherwise `home`. Nothing is created.

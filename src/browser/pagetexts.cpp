@@ -173,6 +173,11 @@ QString DownloadCancelledText(const QString& fileName)
     return QStringLiteral("ダウンロードを中止しました: %1").arg(fileName);
 }
 
+QString DownloadNotPlainText(const QString& path)
+{
+    return QStringLiteral("%1 には保存できません。ダウンロードを中止しました。").arg(path);
+}
+
 QString DownloadFailureReason(int reason)
 {
     switch (reason) {

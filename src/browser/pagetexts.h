@@ -37,6 +37,8 @@ QString DownloadProgressText(const QString& fileName, qint64 received, qint64 to
 QString ManyDownloadsQuestion(const QString& site);
 QString DownloadDoneText(const QString& path);
 QString DownloadCancelledText(const QString& fileName);
+// The save dialog answered something other than one file to write.
+QString DownloadNotPlainText(const QString& path);
 // `reason` is the engine's interrupt reason; it may hold values that the
 // engine's enumeration does not name.
 QString DownloadFailureReason(int reason);

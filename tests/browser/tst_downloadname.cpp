@@ -2,6 +2,7 @@
 #include "support/warnings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void longNameKeepsItsExtension_data();
     void longNameKeepsItsExtension();
     void startFolder();
+    void plainTarget_data();
+    void plainTarget();
 };
 
 void tst_DownloadName::bareName_data()
@@ -70,6 +73,21 @@ void tst_DownloadName::bareName_data()
                                   << "name.";
     QTest::newRow("blanks around") << "  a.txt  "
                                    << "a.txt";
+    // The save dialog reads quoted text as a list of names, and a leading
+    // '~' as a home folder.
+    QTest::newRow("quoted hidden name") << "x\".bash_aliases\""
+                                        << "x_.bash_aliases_";
+    QTest::newRow("quoted list") << "\"a\" \".profile\""
+                                 << "_a_ _.profile_";
+    QTest::newRow("quoted bashrc") << "x\".bashrc\""
+                                   << "x_.bashrc_";
+    QTest::newRow("only quotes") << "\"\"" << fallback;
+    QTest::newRow("home folder") << "~" << fallback;
+    QTest::newRow("other user's home") << "~root"
+                                       << "_root";
+    QTest::newRow("tilde before extension") << "~.pdf" << fallback + QStringLiteral(".pdf");
+    QTest::newRow("tilde inside kept") << "a~b.txt~"
+                                       << "a~b.txt~";
 }
 
 void tst_DownloadName::bareName()
@@ -116,6 +134,39 @@ void tst_DownloadName::startFolder()
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Downloads")));
     QCOMPARE(DownloadName::StartFolder(downloads, home.path()), downloads);
     QCOMPARE(DownloadName::StartFolder(QString(), home.path()), home.path());
+}
+
+void tst_DownloadName::plainTarget_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("name") << "a.pdf" << true;
+    QTest::newRow("hidden name the user typed") << ".notes" << true;
+    QTest::newRow("in a subfolder") << "sub/a.pdf" << true;
+    QTest::newRow("existing file") << "old.txt" << true;
+    QTest::newRow("folder") << "sub" << false;
+    QTest::newRow("folder with slash") << "sub/" << false;
+    QTest::newRow("missing folder") << "none/a.pdf" << false;
+    QTest::newRow("dot") << "sub/." << false;
+    QTest::newRow("dot dot") << "sub/.." << false;
+    QTest::newRow("quote") << "x\".bashrc" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_DownloadName::plainTarget()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, plain);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile old(QDir(folder.path()).filePath(QStringLiteral("old.txt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    const QString path = relative.isEmpty() ? QString() : folder.path() + u'/' + relative;
+    QCOMPARE(DownloadName::PlainTarget(path), plain);
+    // A relative path depends on the working folder: never plain.
+    if (!relative.isEmpty())
+        QVERIFY(!DownloadName::PlainTarget(relative));
 }
 
 QTEST_APPLESS_MAIN(tst_DownloadName)

@@ -3,6 +3,7 @@
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/pagetexts.h"
+#include "browser/savefiledialog.h"
 #include "support/enginetest.h"
 #include "support/fakesavedialog.h"
 #include "support/httpserver.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -62,6 +66,11 @@ private slots:
     void savedWhereChosen();
     void hostileNames_data();
     void hostileNames();
+    void quotedNamesSavedAsShown_data();
+    void quotedNamesSavedAsShown();
+    void typedQuotesRefused();
+    void answerNotOnePlainFile_data();
+    void answerNotOnePlainFile();
     void startsAtHomeWithoutDownloads();
     void cancelInDialog();
     void cancelMidway();
@@ -222,6 +231,158 @@ void tst_EngineDownloads::hostileNames()
     QVERIFY2(!beside.contains(QStringLiteral("x")) && !beside.contains(QStringLiteral(".config")),
              qPrintable(beside.join(' ')));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/abs/x")));
+}
+
+void tst_EngineDownloads::quotedNamesSavedAsShown_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("quoted hidden name")
+        << QByteArray("attachment; filename*=UTF-8''x%22.bash_aliases%22") << "x_.bash_aliases_";
+    QTest::newRow("quoted list") << QByteArray(
+                                        "attachment; filename*=UTF-8''%22a%22%20%22.profile%22")
+                                 << "_a_ _.profile_";
+    QTest::newRow("quoted bashrc")
+        << QByteArray("attachment; filename*=UTF-8''x%22.bashrc%22") << "x_.bashrc_";
+    QTest::newRow("home folder") << QByteArray("attachment; filename=\"~root\"") << "_root";
+}
+
+// With Qt's own save dialog, Enter saves the file under exactly the name the
+// dialog shows, in the folder it shows: quotes in a server's name would make
+// the dialog read a list and write a hidden file instead.
+void tst_EngineDownloads::quotedNamesSavedAsShown()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, shown);
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QCOMPARE(FilesIn(downloads), QStringList());
+    // Qt's own dialog in place of the scripted one (init makes that again).
+    m_ended.reset();
+    m_downloads.reset();
+    QtSaveFileDialog dialog;
+    DownloadManager manager(dialog, m_messages, [](const QString&) {});
+    m_engine->setDownloadManager(&manager);
+    QSignalSpy ended(&manager, &DownloadManager::DownloadEnded);
+    QString seenName;
+    QString seenFolder;
+    QStringList refusals;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refusals.append(box->text());
+            box->accept();
+            return;
+        }
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (fileDialog && !refusals.isEmpty()) {
+            fileDialog->reject();
+            return;
+        }
+        auto* name = fileDialog ? fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                                : nullptr;
+        if (!name || !seenName.isEmpty())
+            return;
+        seenName = name->text();
+        seenFolder = fileDialog->directory().absolutePath();
+        QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    answer.start();
+    QUrl url = m_server.url(QStringLiteral("/named"));
+    url.setQuery(QString::fromLatin1(disposition.toPercentEncoding()));
+    m_page->load(url);
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() || !refusals.isEmpty(), kEngineTimeout);
+    QCOMPARE(refusals, QStringList());
+    QCOMPARE(ended.first().value(1).toInt(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(seenName, shown);
+    QCOMPARE(seenFolder, QDir(downloads).absolutePath());
+    QCOMPARE(FilesIn(downloads), QStringList{shown});
+    QFile saved(QDir(downloads).filePath(shown));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("payload"));
+    QVERIFY(saved.remove());
+    QVERIFY(m_messages.messages.isEmpty());
+}
+
+// Quotes the user types are refused in the dialog, which stays open for
+// another name; nothing is written under a name it did not show.
+void tst_EngineDownloads::typedQuotesRefused()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QCOMPARE(FilesIn(downloads), QStringList());
+    // Qt's own dialog in place of the scripted one (init makes that again).
+    m_ended.reset();
+    m_downloads.reset();
+    QtSaveFileDialog dialog;
+    DownloadManager manager(dialog, m_messages, [](const QString&) {});
+    m_engine->setDownloadManager(&manager);
+    QSignalSpy ended(&manager, &DownloadManager::DownloadEnded);
+    QStringList refusals;
+    bool typed = false;
+    bool retyped = false;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refusals.append(box->text());
+            box->accept();
+            return;
+        }
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = fileDialog ? fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                                : nullptr;
+        if (!name)
+            return;
+        if (!typed) {
+            typed = true;
+            name->setText(QStringLiteral("\"a\" \".profile\""));
+            // Queued: the refusal's own loop must not run inside this
+            // timer's call, which would hold the timer.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        } else if (!retyped && !refusals.isEmpty()) {
+            retyped = true;
+            name->setText(QStringLiteral("b.bin"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    m_page->load(m_server.url(QStringLiteral("/file")));
+    QVERIFY(ended.wait(kEngineTimeout) || !ended.isEmpty());
+    QCOMPARE(ended.first().value(1).toInt(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().contains(u'"'), qPrintable(refusals.first()));
+    QCOMPARE(FilesIn(downloads), QStringList{QStringLiteral("b.bin")});
+    QVERIFY(QFile::remove(QDir(downloads).filePath(QStringLiteral("b.bin"))));
+}
+
+void tst_EngineDownloads::answerNotOnePlainFile_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("a folder") << "sub";
+    QTest::newRow("in a missing folder") << "none/x.bin";
+}
+
+// Whatever a save dialog answers, nothing is written unless it names one
+// file in an existing folder.
+void tst_EngineDownloads::answerNotOnePlainFile()
+{
+    QFETCH(QString, relative);
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("sub")));
+    m_dialog.answer = m_folder->filePath(relative);
+    m_page->load(m_server.url(QStringLiteral("/file")));
+    QTRY_COMPARE(m_messages.messages.size(), 1);
+    QCOMPARE(m_messages.messages.first().text, DownloadNotPlainText(m_dialog.answer));
+    QCOMPARE(m_status.last(), m_messages.messages.first().text);
+    QTest::qWait(500);
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(!ProgressWindow());
+    QCOMPARE(FilesIn(m_folder->path()), QStringList());
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("sub")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("none"))));
 }
 
 // The save dialog never starts in a folder that does not exist (it would

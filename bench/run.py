@@ -380,6 +380,22 @@ def address_list(build):
     return result
 
 
+def content_filter(build):
+    """The content filter over the system's lists and a corpus made from them."""
+    lists = ["/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist/" + name
+             for name in ("easylist.txt", "easyprivacy.txt")]
+    folder = tempfile.mkdtemp(prefix="tavrolin-corpus-")
+    try:
+        corpus = os.path.join(folder, "corpus.tsv")
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "adblock_corpus.py"),
+                        corpus] + lists, check=True)
+        exe = os.path.join(build, "bench", "tavrolin_bench_contentfilter")
+        return json.loads(subprocess.run([exe, corpus], check=True, capture_output=True,
+                                         text=True).stdout)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def measure(args):
     folder = tempfile.mkdtemp(prefix="tavrolin-pages-")
     pages = write_pages(folder)
@@ -410,6 +426,7 @@ def measure(args):
         "runs": args.runs,
         "medians": medians,
         "address_list": {} if args.only else address_list(args.build),
+        "content_filter": {} if args.only else content_filter(args.build),
     }
     with open(args.output, "w") as f:
         json.dump(result, f, indent=1)
@@ -473,6 +490,17 @@ def figures(r):
         case, statistic = name.split("/")[0].replace("BM_", ""), name.split()[-1]
         add("Address list, 32,767 entries: {}, {} of 10".format(case, statistic), ms,
             "{:.3f} ms", "< 1 ms", ms < 1.0)
+    f = r.get("content_filter", {})
+    if f:
+        add("Ad and tracker lists: loading both, CPU (off the UI thread)", f["load_cpu_ms"],
+            "{:.0f} ms", "<= 300 ms", f["load_cpu_ms"] <= 300)
+        add("Ad and tracker lists: heap the filter keeps", f["heap_mib"], "{:.1f} MiB",
+            "<= 40 MiB", f["heap_mib"] <= 40)
+        add("One request decided, median of {:,} requests x {} rounds".format(
+            f["requests"], f["rounds"]), f["decide_median_us"], "{:.2f} us", "<= 5 us",
+            f["decide_median_us"] <= 5)
+        add("One request decided, 99th percentile", f["decide_p99_us"], "{:.2f} us", "<= 50 us",
+            f["decide_p99_us"] <= 50)
     if have("idle"):
         add("Idle CPU, 10 windows, 10 s (% of one core)", m["idle"]["idle_cpu"], "{:.2f} %",
             "< 1 %", m["idle"]["idle_cpu"] < 1.0)

@@ -50,11 +50,37 @@ packages=(
     # extension) and the public suffixes that tell third parties apart
     webext-ublock-origin-chromium publicsuffix
 )
+# The agreement test runs the reference filter engine with node; a node
+# from elsewhere that brings its own npm is used as it is.
+if [ "${1:-}" = --list ] || ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
 
 if [ "${1:-}" = --list ]; then
     printf '%s\n' "${packages[@]}"
     exit 0
 fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The reference engine of the agreement test, from the npm registry, at the
+# versions and checksums of tools/reference/package-lock.json (npm ci checks
+# each package against its recorded hash).
+npm_dir=${TAVROLIN_NPM_DIR:-$root/build-npm}
+install_reference_engine() {
+    local want
+    # Copied alone (the Debian 13 chroot's packages): the tree's own run
+    # installs it.
+    [ -f "$root/tools/reference/package.json" ] || return 0
+    want=$(sed -n 's/.*"@ghostery\/adblocker": "\(.*\)".*/\1/p' "$root/tools/reference/package.json")
+    if [ -f "$npm_dir/node_modules/@ghostery/adblocker/package.json" ] &&
+        grep -q "\"version\": \"$want\"" "$npm_dir/node_modules/@ghostery/adblocker/package.json"; then
+        return
+    fi
+    echo "install-deps: installing @ghostery/adblocker $want into $npm_dir"
+    mkdir -p "$npm_dir"
+    cp "$root/tools/reference/package.json" "$root/tools/reference/package-lock.json" "$npm_dir/"
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts)
+}
 
 # Generates the Japanese locale the tests run under, once.
 generate_japanese_locale() {
@@ -76,6 +102,7 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ] && locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
     echo "install-deps: all ${#packages[@]} packages are installed"
+    install_reference_engine
     exit 0
 fi
 
@@ -93,3 +120,4 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 generate_japanese_locale
+install_reference_engine

@@ -63,6 +63,20 @@ std::shared_ptr<const ContentFilter> Build(const QStringList& lists)
     return filter;
 }
 
+// The filter last read, while a blocker holds it: a second profile (the
+// private windows') shares it rather than read the lists again.
+struct SharedFilter
+{
+    QStringList paths;
+    std::weak_ptr<const ContentFilter> filter;
+};
+
+SharedFilter& Shared()
+{
+    static SharedFilter shared;
+    return shared;
+}
+
 } // namespace
 
 ContentBlocker::ContentBlocker(QObject* parent) : QObject(parent) {}
@@ -80,13 +94,21 @@ void ContentBlocker::Load(const QStringList& lists)
     if (m_thread)
         return;
     const QStringList paths = lists.isEmpty() ? ContentFilter::SystemListPaths() : lists;
+    if (Shared().paths == paths) {
+        if (std::shared_ptr<const ContentFilter> filter = Shared().filter.lock()) {
+            m_filter = std::move(filter);
+            emit Ready();
+            return;
+        }
+    }
     auto result = std::make_shared<std::shared_ptr<const ContentFilter>>();
     // Off the user-interface thread: the lists take a tenth of a second.
     m_thread = QThread::create([paths, result] { *result = Build(paths); });
-    connect(m_thread, &QThread::finished, this, [this, result] {
+    connect(m_thread, &QThread::finished, this, [this, result, paths] {
         m_thread->deleteLater();
         m_thread = nullptr;
         m_filter = *result;
+        Shared() = {paths, m_filter};
         m_exemptPage.clear();
         emit Ready();
     });
@@ -137,7 +159,7 @@ void ContentBlocker::SetOffFor(const QUrl& page, bool off)
 
 void ContentBlocker::SaveOffSites()
 {
-    if (!m_settings)
+    if (!m_settings || !m_keepsSites)
         return;
     QStringList sites(m_offSites.begin(), m_offSites.end());
     sites.sort();

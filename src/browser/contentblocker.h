@@ -36,6 +36,9 @@ public:
     // Reads the switch again (the settings dialog may have changed it).
     void Refresh();
     bool isEnabled() const { return m_enabled; }
+    // A private window's blocker reads the settings but writes no site of
+    // its pages there: what is turned off there lasts for the run.
+    void setKeepsSites(bool keeps) { m_keepsSites = keeps; }
 
     // The site of a page: its host.
     static QString SiteOf(const QUrl& page);
@@ -63,6 +66,7 @@ private:
     QThread* m_thread = nullptr;
     bool m_enabled = true;
     SettingsStore* m_settings = nullptr;
+    bool m_keepsSites = true;
     QSet<QString> m_offSites;
     // The last page asked about, and whether the lists exempt it.
     mutable QUrl m_exemptPage;

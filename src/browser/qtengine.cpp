@@ -28,6 +28,8 @@ WebView* QtEngine::NewPrivateWebView(QObject* owner)
         m_private =
             std::make_unique<EngineProfile>(QString(), EngineProfile::Storage::OffTheRecord);
         m_private->setDownloadManager(&m_downloads);
+        m_private->contentBlocker().setSettings(m_host.settings);
+        m_private->contentBlocker().setKeepsSites(false);
     }
     auto* view = new EngineWebView(*m_private, owner);
     HomeFromStartPage(view);

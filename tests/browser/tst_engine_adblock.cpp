@@ -97,7 +97,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kOwnRules);
         file.close();
-        m_profile.setContentLists(ContentFilter::SystemListPaths() << own);
+        m_lists = ContentFilter::SystemListPaths() << own;
+        m_profile.setContentLists(m_lists);
         m_profile.contentBlocker().setSettings(&m_settings.Store());
         m_profile.profile();
         QTRY_VERIFY_WITH_TIMEOUT(m_profile.contentBlocker().isReady(), kEngineTimeout);
@@ -180,6 +181,39 @@ private slots:
         QVERIFY(!menu->findChild<QAction*>("PageBlockedCount"));
     }
 
+    // A private window's profile blocks too, with the lists already read.
+    void privateProfile()
+    {
+        EngineProfile priv(QString(), EngineProfile::Storage::OffTheRecord);
+        priv.setContentLists(m_lists);
+        priv.contentBlocker().setSettings(&m_settings.Store());
+        priv.contentBlocker().setKeepsSites(false);
+        priv.profile();
+        QVERIFY(priv.contentBlocker().isReady());
+        QCOMPARE(priv.contentBlocker().filter(), m_profile.contentBlocker().filter());
+        m_server.ClearRequests();
+        {
+            EnginePage page(priv);
+            QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/page"))));
+            QTRY_VERIFY_WITH_TIMEOUT(EvaluateJs(&page, "window.okRan === true").toBool(),
+                                     kEngineTimeout);
+            QVERIFY(!EvaluateJs(&page, "window.adRan === true").toBool());
+            QCOMPARE(EvaluateJs(&page, "getComputedStyle(document.getElementById('sponsor'))"
+                                       ".display")
+                         .toString(),
+                     QStringLiteral("none"));
+            QCOMPARE(page.blockedCount(), int(std::size(kBlocked)));
+            // Turned off there, for the run only: nothing reaches the settings.
+            priv.contentBlocker().SetOffFor(page.url(), true);
+            QVERIFY(priv.contentBlocker().isOffFor(page.url()));
+            QVERIFY(!m_settings.FileEntries().contains("Browser/Block Content Off Sites") ||
+                    m_settings.FileEntries().value("Browser/Block Content Off Sites").isEmpty());
+        }
+        for (const HttpServer::Request& request : m_server.requests())
+            QVERIFY2(request.path != "/ads/ad.js" && request.path != "/track/pixel.gif",
+                     request.path.constData());
+    }
+
 private:
     void OpenPage()
     {
@@ -260,6 +294,7 @@ private:
 
     HttpServer m_server;
     QTemporaryDir m_dir;
+    QStringList m_lists;
     TemporarySettings m_settings;
     EngineProfile m_profile{EngineTestRoot()};
     std::unique_ptr<FrameFixture> m_fixture;

@@ -8,7 +8,7 @@
 # program is built on are named too, since the linker drops a library whose
 # symbols a build happens not to use yet. Debian 12's libqt6gui6
 # carries the xcb platform plugin itself, and libqt6svg6 the SVG icon and
-# image plugins. The ad and tracker filter lists come from the packaged
+# image plugins; libqt6sql6-sqlite is the SQLite driver of the history. The ad and tracker filter lists come from the packaged
 # browser extension (its lists only) and the public suffixes from Debian's list.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrolin)
@@ -33,7 +33,7 @@ if(TAVROLIN_HOME_PAGE)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6webenginewidgets6, libqt6webenginecore6-bin, libqt6svg6, qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation, fonts-noto-color-emoji, webext-ublock-origin-chromium, publicsuffix")
+    "libqt6webenginewidgets6, libqt6webenginecore6-bin, libqt6svg6, libqt6sql6-sqlite, qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation, fonts-noto-color-emoji, webext-ublock-origin-chromium, publicsuffix")
 
 # Only what the install rules above lay out goes into the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")

@@ -27,6 +27,8 @@ packages=(
     libxcb1-dev pkg-config
     # Run time: platform plugins, the engine's helper process, SVG, OpenGL
     qt6-qpa-plugins libqt6webenginecore6-bin libqt6svg6 libgl1-mesa-dri libglx-mesa0
+    # The history and download list: Qt SQL's SQLite driver
+    libqt6sql6-sqlite
     # Qt's own dialogs and menus in Japanese (qt_ja, qtbase_ja)
     qt6-translations-l10n
     # Fonts the forms are designed with map onto these (Japanese Gothic and

@@ -44,6 +44,8 @@ const CommandSpec kCommands[] = {
     {"PAGE_SAVE_PDF", "PDFとして保存(&E)...", "", &PageCommands::SaveAsPdf},
     {"PAGE_FAVORITE", "お気に入りに追加(&D)...", "Ctrl+D", &PageCommands::AddToFavorites},
     {"PAGE_SOURCE", "ページのソースを表示(&S)", "", &PageCommands::ViewSource},
+    // Its key (Ctrl+,) belongs to the frame, which answers with no window open.
+    {"PAGE_PREFERENCES", "Tavrolin の設定(&G)...", "", &PageCommands::ShowPreferences},
 };
 
 constexpr int kZoomShownMs = 2000;
@@ -252,4 +254,9 @@ void PageCommands::ViewSource()
     if (!view || view->LocationURL().isEmpty())
         return;
     m_form.OpenNewWindow(QStringLiteral("view-source:") + view->LocationURL());
+}
+
+void PageCommands::ShowPreferences()
+{
+    emit PreferencesAsked();
 }

@@ -38,6 +38,11 @@ public:
     void SaveAsPdf();
     void AddToFavorites();
     void ViewSource();
+    void ShowPreferences();
+
+signals:
+    // The program's own settings dialog, which the frame shows.
+    void PreferencesAsked();
 
 private:
     void Build();

@@ -257,6 +257,10 @@ const Entry kPageMenuEntries[] = {
      [](const Context& c) {
          RunWindowCommand(c, "PAGE_ZOOM_RESET");
      }},
+    {"PagePreferences", "Tavrolin の設定(&G)...\tCtrl+,", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "PAGE_PREFERENCES");
+     }},
     {"ToolsSeparator", nullptr, Always, nullptr, nullptr},
     // The page's source, last.
     {"PageViewSource", "ページのソースを表示(&S)", OnPage, nullptr,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <QString>
 
+class BrowsingData;
 class MachineRegistry;
 class MessageBoxes;
 class OpenFileDialog;
@@ -26,6 +27,8 @@ struct Services
     ProgramLauncher* launcher = nullptr;
     // Where a page is saved as a PDF file.
     SaveFileDialog* saveDialog = nullptr;
+    // The history and the download list; nullptr keeps neither.
+    BrowsingData* data = nullptr;
     WebViewFactory webViews;
     // The same on the engine's off-the-record profile, for private windows.
     WebViewFactory privateWebViews;

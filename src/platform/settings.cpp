@@ -108,6 +108,19 @@ void WriteSetting(SettingsStore& store, const SettingKey& key, const QString& va
     store.SaveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), value);
 }
 
+bool ReadFlag(const SettingsStore& store, const SettingKey& key)
+{
+    std::optional<qint16> value = ToInteger16(ReadSetting(store, key));
+    if (!value)
+        value = ToInteger16(QString::fromLatin1(key.defaultValue));
+    return value.value_or(0) != 0;
+}
+
+void WriteFlag(SettingsStore& store, const SettingKey& key, bool value)
+{
+    WriteSetting(store, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 std::optional<qint16> ReadInteger16(const SettingsStore& store, const SettingKey& key,
                                     SettingError* error)
 {

@@ -22,6 +22,18 @@ inline constexpr SettingKey FormTop{"Status", "Form Top", "0"};
 inline constexpr SettingKey FormLeft{"Status", "Form Left", "0"};
 inline constexpr SettingKey FormWidth{"Status", "Form Width", "500"};
 inline constexpr SettingKey FormHeight{"Status", "Form Height", "400"};
+// The program's own settings ("Tavrolin の設定"), in a section of their own so
+// that the designed keys keep their meaning; a file without it means these
+// defaults.
+// One of SearchEngines' keys; empty means the build's search page.
+inline constexpr SettingKey SearchEngine{"Browser", "Search Engine", ""};
+// The address of the engine "custom": %s stands for the query.
+inline constexpr SettingKey SearchAddress{"Browser", "Search Address", ""};
+inline constexpr SettingKey RestoreWindows{"Browser", "Restore Windows", "0"};
+// Empty means the desktop's download folder.
+inline constexpr SettingKey DownloadFolder{"Browser", "Download Folder", ""};
+inline constexpr SettingKey AskDownload{"Browser", "Ask Download", "0"};
+inline constexpr SettingKey SavePasswords{"Browser", "Save Passwords", "1"};
 // Beyond the design: ads and trackers blocked (1) or not (0), and the sites
 // where the user turned it off, separated by spaces.
 inline constexpr SettingKey BlockContent{"Browser", "Block Content", "1"};
@@ -61,6 +73,11 @@ std::optional<qint16> ReadInteger16(const SettingsStore& store, const SettingKey
                                     SettingError* error);
 std::optional<float> ReadSingle(const SettingsStore& store, const SettingKey& key,
                                 SettingError* error);
+// A yes/no value of the program's own section: "0" is no, another number yes;
+// text that is no number gives the key's default instead of stopping the
+// program, since no designed start-up reads these keys.
+bool ReadFlag(const SettingsStore& store, const SettingKey& key);
+void WriteFlag(SettingsStore& store, const SettingKey& key, bool value);
 
 // The values of section Config that start-up reads.
 struct StartSettings

@@ -14,6 +14,7 @@
 #include "platform/programlauncher.h"
 #include "platform/renderingpath.h"
 #include "platform/settingsstore.h"
+#include "platform/sqlitebrowsingdata.h"
 #include "shell/benchmarks.h"
 #include "shell/commandline.h"
 #include "shell/engineloader.h"
@@ -223,6 +224,10 @@ int RunTavrolin(int argc, char* argv[])
     services.registry = &registry;
     services.launcher = &launcher;
     services.saveDialog = &saveDialog;
+    services.windowsDir = dataFolder;
+    // Opens on its own thread while the program starts.
+    SqliteBrowsingData data(QDir(services.windowsDir).filePath(SqliteBrowsingData::FileName()));
+    services.data = &data;
     // Views are made once Module1 exists; Home reads its start page then.
     Module1* shared = nullptr;
     Engine::Host host;
@@ -245,7 +250,6 @@ int RunTavrolin(int argc, char* argv[])
     services.privateWebViews = [&engine](QObject* owner) {
         return engine.NewWebView(owner, true);
     };
-    services.windowsDir = dataFolder;
     services.applicationDir = QCoreApplication::applicationDirPath();
 
     Module1 module(services);

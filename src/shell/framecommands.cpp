@@ -2,6 +2,7 @@
 
 #include "about/frmabout.h"
 #include "options/frmoptions.h"
+#include "options/preferencesdialog.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/opendocuments.h"
@@ -55,4 +56,9 @@ void FrameCommands::Main_About_Click()
 void FrameCommands::File_End_Click()
 {
     m_frame.close();
+}
+
+void FrameCommands::ShowPreferences()
+{
+    PreferencesDialog::ShowModal(m_module);
 }

@@ -31,6 +31,8 @@ public:
     void HELP_HELP_Click();
     void Main_About_Click();
     void File_End_Click();
+    // Beyond the menus: the program's own settings dialog.
+    void ShowPreferences();
 
 private:
     Module1& m_module;

@@ -3,6 +3,7 @@
 #include "browser/documentmenus.h"
 #include "browser/droppedaddresses.h"
 #include "browser/frmbrowser.h"
+#include "browser/pagecommands.h"
 #include "browser/webview.h"
 #include "buildinfo.h"
 #include "platform/arrange.h"
@@ -139,6 +140,13 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
     fullScreen->setShortcut(Qt::Key_F11);
     connect(fullScreen, &QAction::triggered, this, &MDIForm1::ToggleFullScreen);
     addAction(fullScreen);
+    // On the frame, so that it answers in every document window and with
+    // none open.
+    auto* preferences = new QAction(this);
+    preferences->setObjectName(QStringLiteral("FRAME_PREFERENCES"));
+    preferences->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    connect(preferences, &QAction::triggered, m_commands, &FrameCommands::ShowPreferences);
+    addAction(preferences);
 }
 
 void MDIForm1::EndSession()
@@ -336,6 +344,8 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
     connect(menus, &DocumentMenus::FavoritesAsked, m_commands, &FrameCommands::File_Okiniiri_Click);
     connect(menus, &DocumentMenus::OptionsAsked, m_commands, &FrameCommands::OPTION_SETTING_Click);
     connect(menus, &DocumentMenus::HelpAsked, m_commands, &FrameCommands::HELP_HELP_Click);
+    connect(form->PageTools(), &PageCommands::PreferencesAsked, m_commands,
+            &FrameCommands::ShowPreferences);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A closed page's memory would otherwise stay with the process.

@@ -2,6 +2,7 @@
 
 #include "browser/frmbrowser.h"
 #include "buildinfo.h"
+#include "platform/browsingdata.h"
 #include "platform/messageboxes.h"
 #include "platform/settings.h"
 #include "shell/frmsplash.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <utility>
+#include <QTimer>
 
 Module1::Module1(Services services) : SharedState(std::move(services)) {}
 
@@ -19,6 +21,8 @@ Module1::~Module1()
 {
     // The splash refers to this module; it must not outlive it.
     delete m_splash;
+    if (BrowsingData* data = services().data)
+        data->StatusChanged = nullptr;
 }
 
 bool Module1::Main()
@@ -133,6 +137,25 @@ void Module1::Running()
 {
     if (OnRunning)
         OnRunning();
+    if (BrowsingData* data = services().data) {
+        // Not inside the data's own call: the message box waits for the user.
+        data->StatusChanged = [this] {
+            if (MainFrame)
+                QTimer::singleShot(0, MainFrame.data(), [this] { ShowDataNotice(); });
+        };
+        ShowDataNotice();
+    }
+}
+
+void Module1::ShowDataNotice()
+{
+    BrowsingData* data = services().data;
+    if (m_dataNoticeShown || !data || !MainFrame || data->StatusMessage().isEmpty())
+        return;
+    m_dataNoticeShown = true;
+    if (services().messages)
+        services().messages->Show(MainFrame, QString::fromLatin1(BuildInfo::kTitle),
+                                  data->StatusMessage(), MessageBoxes::Icon::Warning);
 }
 
 void Module1::StopOnSettingError(const SettingError& error)

@@ -52,6 +52,8 @@ public:
     // channel to later starts opens and closes with them.
     std::function<void()> OnRunning;
     std::function<void()> OnStopping;
+    // Says once, over the frame, that the history cannot be kept this run.
+    void ShowDataNotice();
     // The splash screen while it is up.
     frmSplash* Splash() const;
 
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<MDIForm1> m_frame;
     QPointer<frmSplash> m_splash;
     bool m_stopped = false;
+    bool m_dataNoticeShown = false;
     // One entry per hand-over, each a list of addresses.
     QList<QStringList> m_waiting;
 };

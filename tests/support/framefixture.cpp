@@ -11,10 +11,13 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir)
+FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir, BrowsingData* data)
 {
-    m_module = std::make_unique<Module1>(MakeServices(std::move(webViews), applicationDir));
+    m_module = std::make_unique<Module1>(
+        MakeServices(std::move(webViews), applicationDir, {}, data));
     ShowFrame();
+    if (data)
+        m_module->Running();
 }
 
 FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews)
@@ -50,7 +53,7 @@ FrameFixture::FrameFixture(WebViews webViews, const ProgramStart& start)
 }
 
 Services FrameFixture::MakeServices(WebViews webViews, const QString& applicationDir,
-                                    WebViews privateWebViews)
+                                    WebViews privateWebViews, BrowsingData* data)
 {
     QDir().mkpath(m_windowsDir.filePath(QStringLiteral("Favorites")));
     QFile shortcut(m_windowsDir.filePath(QStringLiteral("Favorites/Alpha.url")));
@@ -67,6 +70,7 @@ Services FrameFixture::MakeServices(WebViews webViews, const QString& applicatio
     services.privateWebViews = privateWebViews ? std::move(privateWebViews) : services.webViews;
     services.windowsDir = m_windowsDir.path();
     services.applicationDir = applicationDir;
+    services.data = data;
     return services;
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class BrowsingData;
 class MDIForm1;
 class MachineRegistry;
 class Module1;
@@ -44,8 +45,11 @@ public:
         ProgramLauncher* launcher = nullptr;
     };
 
+    // With `data`, the frame runs on it as the program's frame does once it
+    // has loaded.
     explicit FrameFixture(WebViews webViews = {},
-                          const QString& applicationDir = QString::fromUtf8(kApplicationDir));
+                          const QString& applicationDir = QString::fromUtf8(kApplicationDir),
+                          BrowsingData* data = nullptr);
     // Private windows get theirs from `privateWebViews` (else from `webViews`).
     FrameFixture(WebViews webViews, WebViews privateWebViews);
     FrameFixture(WebViews webViews, const ProgramStart& start);
@@ -73,7 +77,7 @@ public:
 
 private:
     Services MakeServices(WebViews webViews, const QString& applicationDir,
-                          WebViews privateWebViews = {});
+                          WebViews privateWebViews = {}, BrowsingData* data = nullptr);
     void ShowFrame();
 
     QTemporaryDir m_windowsDir;

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
-#include <utility>
 #include <QTimer>
+#include <utility>
 
 Module1::Module1(Services services) : SharedState(std::move(services)) {}
 

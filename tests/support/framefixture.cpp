@@ -13,8 +13,8 @@
 
 FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir, BrowsingData* data)
 {
-    m_module = std::make_unique<Module1>(
-        MakeServices(std::move(webViews), applicationDir, {}, data));
+    m_module =
+        std::make_unique<Module1>(MakeServices(std::move(webViews), applicationDir, {}, data));
     ShowFrame();
     if (data)
         m_module->Running();

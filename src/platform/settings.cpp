@@ -157,12 +157,14 @@ std::optional<StartSettings> LoadSettings(const SettingsStore& store, SettingErr
 }
 
 namespace {
-void Flush(SettingsStore& store)
+bool Flush(SettingsStore& store)
 {
-    if (!store.Flush())
-        std::fprintf(stderr, "%s\n",
-                     qUtf8Printable(QStringLiteral("tavrolin: 設定ファイル %1 に書き込めません。")
-                                        .arg(store.Location())));
+    if (store.Flush())
+        return true;
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(QStringLiteral("tavrolin: 設定ファイル %1 に書き込めません。%2")
+                                    .arg(store.Location(), store.FlushProblem())));
+    return false;
 }
 } // namespace
 
@@ -184,11 +186,11 @@ void WriteDefaultSettings(SettingsStore& store, const QString& homePage)
     Flush(store);
 }
 
-void SaveFramePlacement(SettingsStore& store, const FramePlacement& placement)
+bool SaveFramePlacement(SettingsStore& store, const FramePlacement& placement)
 {
     WriteSetting(store, SettingKeys::FormTop, FromSingle(placement.top));
     WriteSetting(store, SettingKeys::FormLeft, FromSingle(placement.left));
     WriteSetting(store, SettingKeys::FormWidth, FromSingle(placement.width));
     WriteSetting(store, SettingKeys::FormHeight, FromSingle(placement.height));
-    Flush(store);
+    return Flush(store);
 }

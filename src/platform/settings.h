@@ -105,5 +105,6 @@ void WriteDefaultSettings(SettingsStore& store, const QString& homePage);
 // The product home page: the address the build names (BuildInfo::kHomePage),
 // or, when it names none, the local start page beside the program.
 QString ProductHomePage(const QString& applicationDir);
-// Writes the frame's outer placement to section Status.
-void SaveFramePlacement(SettingsStore& store, const FramePlacement& placement);
+// Writes the frame's outer placement to section Status; false when the
+// store could not be written (its FlushProblem says why).
+bool SaveFramePlacement(SettingsStore& store, const FramePlacement& placement);

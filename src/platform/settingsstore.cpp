@@ -1,14 +1,18 @@
 #include "platform/settingsstore.h"
 
 #include "buildinfo.h"
+#include "platform/plainfile.h"
 #include "platform/stalelocks.h"
 
 #include <QIODevice>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 
 namespace {
 const QString kApplication = QString::fromLatin1(BuildInfo::kFolderName);
+// How long a write waits for the settings file's lock.
+constexpr int kLockWaitMs = 3000;
 
 QString Path(const QString& section, const QString& key)
 {
@@ -128,23 +132,69 @@ QSettingsStore::QSettingsStore(const QString& iniFile)
     StaleLocks::Remove(m_settings->fileName());
 }
 
-QSettingsStore::~QSettingsStore() = default;
+QSettingsStore::~QSettingsStore()
+{
+    // As QSettings writes what is pending as it goes.
+    Flush();
+}
 
 QString QSettingsStore::GetSetting(const QString& section, const QString& key,
                                    const QString& defaultValue) const
 {
-    return m_settings->value(Path(section, key), defaultValue).toString();
+    const QString path = Path(section, key);
+    if (const auto pending = m_pending.constFind(path); pending != m_pending.cend())
+        return *pending;
+    return m_settings->value(path, defaultValue).toString();
 }
 
 void QSettingsStore::SaveSetting(const QString& section, const QString& key, const QString& value)
 {
-    m_settings->setValue(Path(section, key), value);
+    m_pending.insert(Path(section, key), value);
 }
 
 bool QSettingsStore::Flush()
 {
+    m_problem.clear();
+    if (m_pending.isEmpty())
+        return true;
+    const QString lock = m_settings->fileName() + QStringLiteral(".lock");
+    if (!PlainFile::LockUsable(lock)) {
+        m_problem = QStringLiteral("設定ファイルのロック %1 が通常のファイルではないため、"
+                                   "ロックできません。取り除いてください。")
+                        .arg(lock);
+        return false;
+    }
+    {
+        // The lock QSettings takes next, with its own notion of a stale one.
+        QLockFile probe(lock);
+        if (!probe.tryLock(kLockWaitMs)) {
+            m_problem = probe.error() == QLockFile::LockFailedError
+                            ? QStringLiteral("設定ファイルのロック %1 を %2 秒のうちに取れません"
+                                             "でした。ほかのプログラムが使っています。")
+                                  .arg(lock)
+                                  .arg(kLockWaitMs / 1000)
+                            : QStringLiteral("設定ファイルのロック %1 を作れません。フォルダーに"
+                                             "書き込めないか、ディスクがいっぱいです。")
+                                  .arg(lock);
+            return false;
+        }
+    }
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_settings->setValue(it.key(), *it);
+    m_pending.clear();
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() != QSettings::NoError) {
+        m_problem =
+            QStringLiteral("ディスクがいっぱいか、フォルダーに書き込めないため、"
+                           "設定ファイルを書き換えられませんでした。元の内容はそのままです。");
+        return false;
+    }
+    return true;
+}
+
+QString QSettingsStore::FlushProblem() const
+{
+    return m_problem;
 }
 
 QString QSettingsStore::Location() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <QMap>
 #include <QString>
 
 class QSettings;
@@ -18,6 +19,9 @@ public:
     virtual void SaveSetting(const QString& section, const QString& key, const QString& value) = 0;
     // Writes pending values out; false when the store could not be written.
     virtual bool Flush() = 0;
+    // Why the last Flush failed, in a sentence for the user; empty when it
+    // did not.
+    virtual QString FlushProblem() const { return QString(); }
     // Where the store lives, for error reports.
     virtual QString Location() const = 0;
 };
@@ -25,7 +29,9 @@ public:
 // QSettings in a plain INI form ("[Config]", "Start Page=text", UTF-8): the
 // user's config folder (TAVROLIN/TAVROLIN.ini) by default, or the given file,
 // which is how tests point it at a temporary folder. Opening it removes the
-// lock files that killed runs left beside the file.
+// lock files that killed runs left beside the file. Values written are kept
+// here until Flush, which first makes sure that QSettings can take its lock
+// file within a few seconds: QSettings itself would wait for ever.
 class QSettingsStore final : public SettingsStore
 {
 public:
@@ -37,8 +43,11 @@ public:
                        const QString& defaultValue) const override;
     void SaveSetting(const QString& section, const QString& key, const QString& value) override;
     bool Flush() override;
+    QString FlushProblem() const override;
     QString Location() const override;
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    QMap<QString, QString> m_pending;
+    QString m_problem;
 };

@@ -1,5 +1,7 @@
 #include "platform/stalelocks.h"
 
+#include "platform/plainfile.h"
+
 #include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,8 +23,6 @@ namespace {
 
 // A live QLockFile owner writes its lines right after creating the file.
 constexpr qint64 kUnreadableGraceMs = 5000;
-// Lock files hold a few short lines; read no more than this.
-constexpr qint64 kMaximumLockSize = 4096;
 
 // The lines QLockFile writes: process id, process name, host name, machine
 // id, boot id (older Qt versions stop after the host name).
@@ -37,10 +37,10 @@ struct Owner
 
 bool ReadOwner(const QString& path, Owner* owner)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const PlainFile::Reading file = PlainFile::Read(path, PlainFile::kMaximumLockSize);
+    if (file.outcome != PlainFile::Reading::Outcome::Read)
         return false;
-    const QList<QByteArray> lines = file.read(kMaximumLockSize).split('\n');
+    const QList<QByteArray> lines = file.bytes.split('\n');
     if (lines.size() < 3)
         return false;
     bool ok = false;
@@ -126,7 +126,9 @@ int Remove(const QString& file)
     int removed = 0;
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (IsStale(path) && QFile::remove(path))
+        // A FIFO, a link or a large file is no lock QLockFile made: it is
+        // neither read nor removed (saving says why it cannot lock).
+        if (PlainFile::LockUsable(path) && IsStale(path) && QFile::remove(path))
             ++removed;
     }
     return removed;

@@ -11,6 +11,8 @@
 #include "platform/freedmemory.h"
 #include "platform/frontwindow.h"
 #include "platform/menutable.h"
+#include "platform/messageboxes.h"
+#include "platform/settingsstore.h"
 #include "platform/twips.h"
 #include "shell/framecommands.h"
 #include "shell/idlewindows.h"
@@ -309,8 +311,22 @@ void MDIForm1::CloseIfWaitingAndEmpty()
 
 void MDIForm1::MDIForm_QueryUnload()
 {
-    if (m_loaded)
-        SaveFramePlacement(*m_module.services().settings, {Top(), Left(), Width(), Height()});
+    if (!m_loaded)
+        return;
+    SettingsStore& store = *m_module.services().settings;
+    if (SaveFramePlacement(store, {Top(), Left(), Width(), Height()}))
+        return;
+    // Said once a run: a close that a page held back and the user asks again
+    // fails the same way.
+    MessageBoxes* messages = m_module.services().messages;
+    if (m_saveFailureShown || m_module.ClosingUnattended || !messages)
+        return;
+    m_saveFailureShown = true;
+    messages->Show(this, QString::fromLatin1(BuildInfo::kTitle),
+                   QStringLiteral("ウィンドウの位置と大きさを保存できませんでした。\n%1\n\n"
+                                  "設定ファイル: %2")
+                       .arg(store.FlushProblem(), store.Location()),
+                   MessageBoxes::Icon::Warning);
 }
 
 void MDIForm1::BringToFront(const QString& activationToken)

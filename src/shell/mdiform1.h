@@ -133,6 +133,7 @@ private:
     bool m_loaded = false;
     // A close waits for pages that were asked whether they may go.
     bool m_closeWhenEmpty = false;
+    bool m_saveFailureShown = false;
     SessionKeeper* m_session = nullptr;
     Qt::WindowStates m_stateBeforeFullScreen;
     QRect m_geometryBeforeFullScreen;

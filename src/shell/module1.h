@@ -62,6 +62,9 @@ public:
     void SetPanelText(int panel, const QString& text) override;
 
     QPointer<MDIForm1> MainFrame;
+    // The close was asked for by a signal, with nobody there to answer a
+    // message: what goes wrong is said on standard error only.
+    bool ClosingUnattended = false;
 
 private:
     std::unique_ptr<MDIForm1> m_frame;

@@ -10,6 +10,7 @@
 
 void CloseAsTheCloseBox(Module1& module)
 {
+    module.ClosingUnattended = true;
     // Each menu and modal dialog runs an event loop of its own; cancelled,
     // their callers go on as after Esc, and find the frame closing.
     while (QWidget* popup = QApplication::activePopupWidget()) {

@@ -1,5 +1,7 @@
 #include "shell/sessionfile.h"
 
+#include "platform/plainfile.h"
+
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,11 @@ constexpr int kSpareSlots = 64;
 
 std::unique_ptr<QLockFile> TryLock(const QString& list)
 {
-    auto lock = std::make_unique<QLockFile>(list + QStringLiteral(".lock"));
+    const QString path = list + QStringLiteral(".lock");
+    // QLockFile would read a FIFO or a device found there, and wait.
+    if (!PlainFile::LockUsable(path))
+        return nullptr;
+    auto lock = std::make_unique<QLockFile>(path);
     // A live holder's lock never ages: a program may run for weeks.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
@@ -55,11 +61,12 @@ QString PathIn(const QString& dataFolder, int slot)
 
 QStringList Read(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > kMaximumSize || !file.open(QIODevice::ReadOnly))
+    // Never waits on a FIFO nor reads a device without end.
+    const PlainFile::Reading file = PlainFile::Read(path, kMaximumSize);
+    if (file.outcome != PlainFile::Reading::Outcome::Read)
         return {};
     QStringList addresses;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = file.bytes.split('\n');
     for (const QByteArray& line : lines) {
         const QString address = QString::fromUtf8(line).trimmed();
         if (!address.isEmpty())
@@ -71,6 +78,12 @@ QStringList Read(const QString& path)
 bool Write(const QString& path, const QStringList& addresses)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // QSaveFile writes through a link to where it points: a FIFO or a device
+    // planted there would be replaced. Such a list is no list; it goes.
+    const QFileInfo existing(path);
+    if ((existing.exists() || existing.isSymLink()) && !PlainFile::IsRegularFile(path) &&
+        !existing.isDir() && !QFile::remove(path))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,6 +1,8 @@
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QtTest>
 
 class SettingsStoreTest : public QObject
@@ -74,6 +76,29 @@ private slots:
         QCOMPARE(entries.value("Config/Start Page"), QString("new"));
         QCOMPARE(entries.value("Config/Version"), QString("100"));
         QCOMPARE(entries.size(), 2);
+    }
+
+    // QSettings would wait for a held lock for ever: the store gives up
+    // after a few seconds, says why, and keeps the values for a later try.
+    void heldLockFailsWithinABound()
+    {
+        TemporarySettings settings;
+        settings.WriteFile("[Config]\nVersion=100\n");
+        QLockFile held(settings.Path() + ".lock");
+        QVERIFY(held.tryLock(0));
+        settings.Store().SaveSetting("Status", "Form Top", "15");
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!settings.Store().Flush());
+        QVERIFY(waited.elapsed() < 10000);
+        QVERIFY2(settings.Store().FlushProblem().contains(settings.Path() + ".lock"),
+                 qPrintable(settings.Store().FlushProblem()));
+        QCOMPARE(settings.FileBytes(), QByteArray("[Config]\nVersion=100\n"));
+        QCOMPARE(settings.Store().GetSetting("Status", "Form Top", "0"), QString("15"));
+        held.unlock();
+        QVERIFY(settings.Store().Flush());
+        QVERIFY(settings.Store().FlushProblem().isEmpty());
+        QCOMPARE(settings.FileEntries().value("Status/Form Top"), QString("15"));
     }
 
     void locationIsTheFile()

@@ -197,7 +197,8 @@ private slots:
                                    "http://killed.test/"};
         QTRY_COMPARE(Kept(), expected);
         QTRY_VERIFY(!QFile::exists(killed));
-        QVERIFY(!QFile::exists(killed + ".lock"));
+        // The writer's thread drops the lock right after the list.
+        QTRY_VERIFY(!QFile::exists(killed + ".lock"));
         QCOMPARE(SessionFile::Read(running), QStringList{"http://running.test/"});
     }
 

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,9 @@ private slots:
             m_program->kill();
             m_program->waitForFinished();
         }
+        if (!m_mounted.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_mounted});
+        m_mounted.clear();
         m_program.reset();
         m_home.reset();
     }
@@ -154,7 +159,144 @@ private slots:
         QVERIFY(!ReadIniEntries(m_ini).contains("Status/Form Width"));
     }
 
+    // Something other than a plain file where the program keeps its lists
+    // and locks: nothing blocks or floods the program, and a signal still
+    // ends it as the close box does.
+    void ownFilesThatAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("placementSaved");
+        const QString list = QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows.txt");
+        const QString lock = QStringLiteral("config/TAVROLIN/TAVROLIN.ini.lock");
+        QTest::newRow("list links to /dev/zero") << list << "zero" << true;
+        QTest::newRow("list is a FIFO") << list << "fifo" << true;
+        QTest::newRow("list's lock is a FIFO") << list + ".lock"
+                                               << "fifo" << true;
+        QTest::newRow("settings lock is a FIFO") << lock << "fifo" << false;
+        QTest::newRow("settings lock is a folder") << lock << "folder" << false;
+    }
+    void ownFilesThatAreNoFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, placementSaved);
+        const QString path = QDir(m_home->path()).filePath(name);
+        QFile::remove(path);
+        if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        const QByteArray before = FileBytes(m_ini);
+        m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        StartUntilTheFrame();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(::kill(pid_t(m_program->processId()), SIGTERM), 0);
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program->exitCode(), 0);
+        const QByteArray said = m_program->readAllStandardError();
+        if (placementSaved) {
+            QVERIFY2(ReadIniEntries(m_ini).contains("Status/Form Width"), said.constData());
+        } else {
+            // Said why, and the file stays as it was.
+            QVERIFY2(said.contains(QFile::encodeName(path)), said.constData());
+            QCOMPARE(FileBytes(m_ini), before);
+        }
+        // Nothing planted was written through: /dev/zero is the device still.
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
+    }
+
+    // Closed from its menu, a program that cannot save its placement says so
+    // once, in a message, and ends; the settings file is as it was.
+    void saveFailureIsSaidAtClose_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("settings lock is a folder") << "lock folder";
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    void saveFailureIsSaidAtClose()
+    {
+        QFETCH(QString, cause);
+        const QString folder = QFileInfo(m_ini).path();
+        const QByteArray before = FileBytes(m_ini);
+        const bool root = ::geteuid() == 0;
+        if (cause == QLatin1String("lock folder")) {
+            QFile::remove(m_ini + QStringLiteral(".lock"));
+            QVERIFY(QDir().mkpath(m_ini + QStringLiteral(".lock")));
+        } else if (cause == QLatin1String("read-only")) {
+            if (root) {
+                // Root writes past the mode bits: a read-only mount stops it.
+                QCOMPARE(QProcess::execute("mount", {"--bind", folder, folder}), 0);
+                m_mounted = folder;
+                QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro,bind", folder}), 0);
+            } else {
+                QVERIFY(
+                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            }
+        } else {
+            if (!root)
+                QSKIP("needs root to mount a small file system");
+            QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}),
+                     0);
+            m_mounted = folder;
+            WriteFile(m_ini, before);
+            // Fills what is left.
+            QProcess::execute("dd", {"if=/dev/zero", "of=" + folder + "/filler", "bs=4k"});
+        }
+        m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        StartUntilTheFrame();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_frame}));
+        // File, then its end item; keys lost before the frame takes input are
+        // sent again.
+        QString message;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         Xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
+                                  QStringLiteral("300"), QStringLiteral("alt+f"),
+                                  QStringLiteral("e")});
+                         return QTest::qWaitFor(
+                             [&] {
+                                 message = FrameDialog();
+                                 return !message.isEmpty();
+                             },
+                             3000);
+                     },
+                     30000),
+                 "no message at close");
+        QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), message}));
+        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program->exitCode(), 0);
+        const QByteArray said = m_program->readAllStandardError();
+        QCOMPARE(said.count("tavrolin: "), 1);
+        QCOMPARE(FileBytes(m_ini), before);
+    }
+
 private:
+    // A message box of the program, if one shows.
+    QString FrameDialog() const
+    {
+        for (const QString& window : VisibleFrameWindows(m_program->processId())) {
+            if (IsDialogWindow(window))
+                return window;
+        }
+        return QString();
+    }
+
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     void StartProgram()
     {
         m_program->start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
@@ -196,6 +338,7 @@ private:
     QString m_ini;
     std::unique_ptr<QProcess> m_program;
     QString m_frame;
+    QString m_mounted;
 };
 
 QTEST_GUILESS_MAIN(SignalsTest)

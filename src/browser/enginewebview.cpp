@@ -54,6 +54,11 @@ QUrl EngineWebView::HomePage() const
 
 QUrl EngineWebView::SearchPage() const
 {
+    if (m_chosenSearchPage) {
+        const QUrl chosen = m_chosenSearchPage();
+        if (chosen.isValid() && !chosen.isEmpty())
+            return chosen;
+    }
     return m_searchPage;
 }
 

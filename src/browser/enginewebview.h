@@ -38,6 +38,11 @@ public:
     QUrl SearchPage() const;
     void setHomePage(std::function<QString()> startPage) { m_homePage = std::move(startPage); }
     void setSearchPage(const QUrl& address) { m_searchPage = address; }
+    // The search page as the settings choose it when the user goes there.
+    void setSearchPage(std::function<QUrl()> searchPage)
+    {
+        m_chosenSearchPage = std::move(searchPage);
+    }
 
     explicit EngineWebView(EngineProfile& profile, QObject* parent = nullptr);
     ~EngineWebView() override;
@@ -131,6 +136,7 @@ private:
     Activity m_activity = Activity::Shown;
     std::function<QString()> m_homePage;
     QUrl m_searchPage = QUrl(QString::fromUtf8(BuildInfo::kSearchPage));
+    std::function<QUrl()> m_chosenSearchPage;
     qreal m_zoom = 1.0;
     bool m_findCaseSensitive = false;
     // The user has clicked or typed in the page since it last printed.

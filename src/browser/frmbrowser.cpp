@@ -10,7 +10,10 @@
 #include "browser/loadfeedback.h"
 #include "browser/localtarget.h"
 #include "browser/pagecommands.h"
+#include "browser/searchengines.h"
+#include "browser/searchrule.h"
 #include "browser/webview.h"
+#include "platform/settingsstore.h"
 #include "platform/sharedstate.h"
 #include "platform/twips.h"
 
@@ -385,7 +388,17 @@ void frmBrowser::cboAddress_Click()
 {
     if (m_addressListUpdating)
         return;
-    OpenAddress(cboAddress->currentText());
+    const QString text = cboAddress->currentText();
+    // Beyond the design: what is no address goes to the chosen search
+    // engine instead of failing as an address.
+    if (SearchRule::IsSearch(text) && brwWebBrowser) {
+        if (const SettingsStore* store = m_module.services().settings) {
+            brwWebBrowser->Navigate(
+                SearchEngines::QueryFor(SearchEngines::Chosen(*store), text.trimmed()));
+            return;
+        }
+    }
+    OpenAddress(text);
 }
 
 void frmBrowser::cboAddress_KeyPress(qint16& KeyAscii)

@@ -1,6 +1,7 @@
 #include "browser/qtengine.h"
 
 #include "browser/enginewebview.h"
+#include "browser/searchengines.h"
 
 #include <QTimer>
 
@@ -17,9 +18,12 @@ QtEngine::QtEngine(const Host& host)
 
 QtEngine::~QtEngine() = default;
 
-void QtEngine::HomeFromStartPage(EngineWebView* view) const
+void QtEngine::HomeAndSearchFromSettings(EngineWebView* view) const
 {
     view->setHomePage([this] { return m_host.startPage ? m_host.startPage() : QString(); });
+    view->setSearchPage([this] {
+        return m_host.settings ? QUrl(SearchEngines::Chosen(*m_host.settings).startPage) : QUrl();
+    });
 }
 
 WebView* QtEngine::NewPrivateWebView(QObject* owner)
@@ -32,7 +36,7 @@ WebView* QtEngine::NewPrivateWebView(QObject* owner)
         m_private->contentBlocker().setKeepsSites(false);
     }
     auto* view = new EngineWebView(*m_private, owner);
-    HomeFromStartPage(view);
+    HomeAndSearchFromSettings(view);
     ++m_privateViews;
     QObject::connect(view, &QObject::destroyed, &m_privateWatch, [this] { PrivateViewGone(); });
     return view;
@@ -53,7 +57,7 @@ void QtEngine::PrivateViewGone()
 WebView* QtEngine::NewWebView(QObject* owner)
 {
     auto* view = new EngineWebView(m_profile, owner);
-    HomeFromStartPage(view);
+    HomeAndSearchFromSettings(view);
     // The hidden page goes once the real one exists, which may be after the
     // frame's first paint.
     QObject::connect(view, &EngineWebView::viewCreated, &m_warmup, &EngineWarmup::Release);

@@ -23,7 +23,9 @@ public:
     void WarmUpBehind(QWidget* splash) override;
 
 private:
-    void HomeFromStartPage(EngineWebView* view) const;
+    // Home is the start page, search the chosen engine's page, each as it is
+    // when the user goes there.
+    void HomeAndSearchFromSettings(EngineWebView* view) const;
     void PrivateViewGone();
 
     Host m_host;

@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("file") << Mime({QUrl::fromLocalFile("/tmp/d.htm")}) << "/tmp/d.htm";
         // Longer than an address can be: refused, the typed text stays.
         QTest::newRow("too long") << Mime({}, "http://x.test/" + QString(3 << 20, u'a'))
-                                  << "typed text";
+                                  << "typed.test";
     }
     void dropOnAddressBoxWaitsForEnter()
     {
@@ -92,8 +92,9 @@ private slots:
         FrameFixture fixture;
         frmBrowser* form = fixture.Open(QStringLiteral("http://first.test/"));
         FakeWebView* view = FrameFixture::View(form);
-        form->cboAddress->setEditText(QStringLiteral("typed text"));
-        QCOMPARE(DropOn(form->cboAddress->lineEdit(), *data), text != "typed text");
+        // An address: text with a blank would go to the search engine.
+        form->cboAddress->setEditText(QStringLiteral("typed.test"));
+        QCOMPARE(DropOn(form->cboAddress->lineEdit(), *data), text != "typed.test");
         // Replaced, not inserted at the cursor, and not yet opened.
         QCOMPARE(form->cboAddress->currentText(), text);
         QCOMPARE(view->navigations, QStringList{"http://first.test/"});

@@ -71,14 +71,33 @@ void EngineCover::Check()
     m_asking = true;
     const quint64 commit = m_commit;
     const QPointer<EngineCover> self(this);
+    Ask([self, commit](bool painted) {
+        if (self)
+            self->AnswerCame(commit, painted);
+    });
+}
+
+void EngineCover::AskPainted(std::function<void(bool)> answer)
+{
+    if (!m_waiting || !m_page) {
+        answer(true);
+        return;
+    }
+    const quint64 commit = m_commit;
+    const QPointer<EngineCover> self(this);
+    Ask([self, commit, answer](bool painted) {
+        if (self && commit == self->m_commit)
+            answer(painted);
+    });
+}
+
+void EngineCover::Ask(std::function<void(bool)> answer)
+{
     // The page's first paint, as its own timing records it; asked in a
     // world of its own, which no script of the page can redefine.
     m_page->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length > 0"),
                           QWebEngineScript::ApplicationWorld,
-                          [self, commit](const QVariant& painted) {
-                              if (self)
-                                  self->AnswerCame(commit, painted.toBool());
-                          });
+                          [answer](const QVariant& painted) { answer(painted.toBool()); });
 }
 
 void EngineCover::AnswerCame(quint64 commit, bool painted)

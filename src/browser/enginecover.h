@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +31,10 @@ public:
     // The load has ended: `stopped` when the user or the page stopped it,
     // after which the engine paints nothing more of it.
     void LoadEnded(bool stopped);
+    // Whether the page that took the address has painted: `answer` is run
+    // with true at once when it was seen to, or none took it; otherwise
+    // once the page has told, unless another page has taken the address.
+    void AskPainted(std::function<void(bool)> answer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +56,7 @@ private:
     // Asks the page whether it has painted; covers it if not.
     void Check();
     void AnswerCame(quint64 commit, bool painted);
+    void Ask(std::function<void(bool)> answer);
     void Cover();
     void Uncover();
 

@@ -400,8 +400,12 @@ void EngineWebView::ConnectPage()
     connect(m_page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& loading) {
                 const auto status = loading.status();
-                if (status != QWebEngineLoadingInfo::LoadStartedStatus)
-                    m_cover->LoadEnded(status == QWebEngineLoadingInfo::LoadStoppedStatus);
+                if (status == QWebEngineLoadingInfo::LoadStartedStatus)
+                    return;
+                const bool stopped = status == QWebEngineLoadingInfo::LoadStoppedStatus;
+                m_cover->LoadEnded(stopped);
+                if (std::exchange(m_userStopped, false) && stopped)
+                    BackIfStoppedBlank();
             });
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
@@ -416,6 +420,7 @@ void EngineWebView::ConnectPage()
 void EngineWebView::onLoadStarted()
 {
     m_busy = true;
+    m_userStopped = false;
     emit DownloadBegin();
 }
 
@@ -458,6 +463,24 @@ void EngineWebView::onUrlChanged()
         m_completedUrl = LocationURL();
         emit NavigateComplete(m_completedUrl);
     }
+}
+
+void EngineWebView::BackIfStoppedBlank()
+{
+    const QUrl stopped = m_page->url();
+    const QPointer<EngineWebView> self(this);
+    m_cover->AskPainted([self, stopped](bool painted) {
+        if (!self || painted || self->m_busy || !self->m_page || self->m_page->url() != stopped)
+            return;
+        // Only a page that has become the current entry has one before it
+        // to go back to; a load stopped before its answer never did.
+        QWebEngineHistory* history = self->m_page->history();
+        if (history->currentItem().url() != stopped || history->currentItemIndex() < 1)
+            return;
+        // The entry itself: Back would pass over a page that went on by
+        // script without a click.
+        history->goToItem(history->backItem());
+    });
 }
 
 void EngineWebView::RaiseCommandStates()
@@ -517,6 +540,7 @@ void EngineWebView::Refresh()
 
 void EngineWebView::Stop()
 {
+    m_userStopped = m_busy;
     WithPage([this] { m_page->triggerAction(QWebEnginePage::Stop); });
     // A script that loops is stopped only with its renderer: the user is
     // asked if the page does not answer.

@@ -106,6 +106,9 @@ private:
     void onLoadProgress(int progress);
     void onLoadFinished();
     void onUrlChanged();
+    // After the user's Stop: a page that took the address and showed
+    // nothing gives way to the page before.
+    void BackIfStoppedBlank();
     void RaiseCommandStates();
     void ApplyActivity();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
@@ -129,6 +132,8 @@ private:
     // on another desktop), so that its page loads all the same.
     QTimer m_fallback;
     bool m_busy = false;
+    // The user stopped the load under way.
+    bool m_userStopped = false;
     // A load waits for the view.
     bool m_loadWaiting = false;
     // The address last reported by NavigateComplete.

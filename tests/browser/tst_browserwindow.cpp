@@ -3,6 +3,7 @@
 #include "browser/frmbrowser.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
+#include "shell/toolbar.h"
 #include "support/enginetest.h"
 #include "support/framefixture.h"
 #include "support/httpserver.h"
@@ -97,6 +98,12 @@ private slots:
         m_server.Route("/stalled", [](const HttpServer::Request&) {
             HttpServer::Response r = Coloured("Green", kGreen);
             r.holdAfter = 0;
+            return r;
+        });
+        // No answer at all until the test releases it.
+        m_server.Route("/unanswered", [](const HttpServer::Request&) {
+            HttpServer::Response r = Coloured("Green", kGreen);
+            r.holdHead = true;
             return r;
         });
         // Enough of the body to paint, the end held.
@@ -233,10 +240,11 @@ private slots:
                                                      << "/stalled"
                                                      << "typed"
                                                      << "" << blank;
+        // Stopped, the page before comes back.
         QTest::newRow("stalled, then stopped") << "localhost"
                                                << "/stalled"
                                                << "script"
-                                               << "stop" << blank;
+                                               << "stop" << kRed;
         QTest::newRow("stalled, then the body comes") << "localhost"
                                                       << "/stalled"
                                                       << "script"
@@ -292,10 +300,80 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(ShownColour(page), shown);
         // The new address stands in the box over the blank.
-        if (how == "typed" || then == "stop")
+        if (how == "typed")
             QCOMPARE(w->cboAddress->currentText(), target);
         if (path == "/partial")
             QVERIFY(w->brwWebBrowser->Busy());
+    }
+
+    // A Stop before the new page has painted shows the page before again,
+    // under its own address and caption, and F5 reloads that one.
+    void stopBeforeThePaintBringsThePageBack_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("no answer yet, typed, toolbar") << "/unanswered"
+                                                       << "typed"
+                                                       << "toolbar";
+        QTest::newRow("headers only, typed, Ctrl+S") << "/stalled"
+                                                     << "typed"
+                                                     << "menu";
+        QTest::newRow("headers only, link, toolbar") << "/stalled"
+                                                     << "script"
+                                                     << "toolbar";
+        QTest::newRow("no answer yet, link, Ctrl+S") << "/unanswered"
+                                                     << "script"
+                                                     << "menu";
+    }
+    void stopBeforeThePaintBringsThePageBack()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, how);
+        QFETCH(QString, stop);
+        const QString before = m_server.url(QStringLiteral("/red")).toString();
+        frmBrowser* w = m_fixture->Open(before);
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Red"), kEngineTimeout);
+        QWidget* page = w->brwWebBrowser->widget();
+        QTRY_COMPARE_WITH_TIMEOUT(ShownColour(page), kRed, kEngineTimeout);
+
+        const QString target =
+            QStringLiteral("http://localhost:%1%2").arg(m_server.port()).arg(path);
+        if (how == "typed") {
+            w->cboAddress->setEditText(target);
+            w->cboAddress_Click();
+        } else {
+            EvaluateJs(PageOf(w), "location.href = '" + target + "'");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kEngineTimeout);
+        // Past the moment the cover hides the page before.
+        QTest::qWait(1000);
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
+        if (stop == "toolbar") {
+            m_fixture->frame().ToolBarCommands()->tbToolBar_ButtonClick(QStringLiteral("Stop"));
+        } else {
+            w->cboAddress->setFocus();
+            QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w->cboAddress->currentText(), before, kEngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Red"), kEngineTimeout);
+        QCOMPARE(w->brwWebBrowser->LocationURL(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownColour(page), kRed, kEngineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->brwWebBrowser->Busy(), kEngineTimeout);
+        QTest::qWait(1500);
+        QCOMPARE(ShownColour(page), kRed);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Red"));
+
+        // F5 loads the page shown, not the one stopped.
+        const qsizetype seen = m_server.requests().size();
+        w->cboAddress->setFocus();
+        QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() > seen, kEngineTimeout);
+        QCOMPARE(m_server.requests().at(seen).path, QByteArray("/red"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->brwWebBrowser->Busy(), kEngineTimeout);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Red"));
+        QCOMPARE(ShownColour(page), kRed);
     }
 
     void pageRequestOpensOneDocumentWindow_data()

@@ -107,6 +107,10 @@ void HttpServer::Respond(QTcpSocket* socket, const Response& response)
     if (!hasLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n\r\n";
+    if (response.holdHead) {
+        m_held.append(qMakePair(QPointer<QTcpSocket>(socket), head + response.body));
+        return;
+    }
     socket->write(head);
     const QByteArray body = response.dropConnection && response.dropAfter > 0
                                 ? response.body.left(response.dropAfter)

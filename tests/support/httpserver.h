@@ -47,6 +47,9 @@ public:
         // go out; the rest waits for ReleaseHeld(): a page that loads for as
         // long as the test needs.
         int holdAfter = -1;
+        // The whole response, headers too, waits for ReleaseHeld(): a server
+        // that has not answered yet.
+        bool holdHead = false;
 
         static Response Html(const QByteArray& html);
     };

@@ -1,6 +1,9 @@
 #include "browser/publicsuffix.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QUrl>
 
 namespace {
 
@@ -52,13 +55,25 @@ void PublicSuffix::Parse(const QByteArray& list)
             line = line.substr(0, space);
         if (line.empty() || line.substr(0, 2) == "//")
             continue;
-        // Non-ASCII rules have their punycode form in the list as well only
-        // sometimes; hosts reach us in punycode, so those rules cannot match
-        // and are harmless.
-        if (line.front() == '!')
-            m_exceptions.insert(HashText(line.substr(1)));
-        else if (line.substr(0, 2) == "*.")
-            m_wildcards.insert(HashText(line.substr(2)));
+        std::string_view prefix;
+        if (line.front() == '!' || line.substr(0, 2) == "*.") {
+            prefix = line.substr(0, line.front() == '!' ? 1 : 2);
+            line.remove_prefix(prefix.size());
+        }
+        // The list writes international names in Unicode; hosts reach us in
+        // their ASCII form.
+        QByteArray ascii;
+        if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+            ascii =
+                QUrl::toAce(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+            if (ascii.isEmpty())
+                continue;
+            line = std::string_view(ascii.constData(), static_cast<size_t>(ascii.size()));
+        }
+        if (prefix == "!")
+            m_exceptions.insert(HashText(line));
+        else if (prefix == "*.")
+            m_wildcards.insert(HashText(line));
         else
             m_rules.insert(HashText(line));
     }

@@ -9,7 +9,8 @@ using namespace FilterRule;
 namespace {
 
 // A small suffix list: "co.uk" and the wildcard under "ck" with its exception.
-const QByteArray kSuffixes = "// list\ncom\norg\ntest\nuk\nco.uk\n*.ck\n!www.ck\n";
+const QByteArray kSuffixes =
+    "// list\ncom\norg\ntest\nuk\nco.uk\n*.ck\n!www.ck\n\xe5\x85\xac\xe5\x8f\xb8.test\n";
 
 std::unique_ptr<ContentFilter> FilterOf(const QByteArray& rules)
 {
@@ -244,6 +245,9 @@ void tst_ContentFilter::registrableDomain_data()
                                     << "b.example";
     QTest::newRow("address") << "127.0.0.1"
                              << "127.0.0.1";
+    // A suffix the list writes in Unicode, as hosts come: in punycode.
+    QTest::newRow("international suffix") << "a.b.xn--55qx5d.test"
+                                          << "b.xn--55qx5d.test";
     QTest::newRow("single label") << "localhost"
                                   << "localhost";
 }

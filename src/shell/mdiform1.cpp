@@ -374,7 +374,11 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
         // The area forgets the window after this signal.
         QTimer::singleShot(0, this, &MDIForm1::CloseIfWaitingAndEmpty);
     });
-    connect(form, &frmBrowser::CloseRefused, this, [this] { m_closeWhenEmpty = false; });
+    connect(form, &frmBrowser::CloseRefused, this, [this] {
+        if (m_closeWhenEmpty && m_loaded)
+            m_session->CloseCancelled();
+        m_closeWhenEmpty = false;
+    });
     connect(form, &frmBrowser::Closed, m_windowCommands,
             [this, form] { m_windowCommands->Closed(*form); });
     sub->show();

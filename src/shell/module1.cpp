@@ -113,6 +113,13 @@ void Module1::OpenFromOutside(const QStringList& addresses)
         OpenWaitingAddresses();
 }
 
+void Module1::OpenBeforeWaiting(const QStringList& addresses)
+{
+    m_waiting.prepend(addresses);
+    if (MainFrame && MainFrame->isVisible())
+        OpenWaitingAddresses();
+}
+
 void Module1::OpenWaitingAddresses()
 {
     while (!m_waiting.isEmpty()) {

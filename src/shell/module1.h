@@ -37,6 +37,9 @@ public:
     void OpenFromOutside(const QStringList& addresses) override;
     frmBrowser* NewPrivateWindow(const QString& address) override;
     QAction* FrameCommand(const QString& name) const override;
+    // The same for windows that open before any that wait (the windows of
+    // the last run, before those handed over).
+    void OpenBeforeWaiting(const QStringList& addresses);
     bool AddressesWaiting() const { return !m_waiting.isEmpty(); }
     // Opens what waits; the frame's load calls it.
     void OpenWaitingAddresses();

@@ -52,6 +52,11 @@ int HighestSlot(const QString& folder)
 
 namespace SessionFile {
 
+QString AtEndPathIn(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("windows-at-end.txt"));
+}
+
 QString PathIn(const QString& dataFolder, int slot)
 {
     const QString name = slot <= 1 ? QStringLiteral("open-windows.txt")

@@ -16,6 +16,9 @@ namespace SessionFile {
 // The first program's list is "open-windows.txt", as older runs wrote it;
 // a program that runs beside it keeps "open-windows-2.txt" and so on.
 QString PathIn(const QString& dataFolder, int slot = 1);
+// The windows open at the last normal end, kept for the next start when the
+// user asked for them back: "windows-at-end.txt".
+QString AtEndPathIn(const QString& dataFolder);
 // The addresses, one a line in UTF-8; empty when there is no file.
 QStringList Read(const QString& path);
 // Replaces the file as a whole (written aside, then renamed over it), so a

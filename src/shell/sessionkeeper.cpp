@@ -3,6 +3,8 @@
 #include "browser/frmbrowser.h"
 #include "buildinfo.h"
 #include "platform/messageboxes.h"
+#include "platform/settings.h"
+#include "platform/settingsstore.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/sessionfile.h"
@@ -27,12 +29,25 @@ QString SessionKeeper::Path() const
     return m_lists ? m_lists->Own() : QString();
 }
 
+bool SessionKeeper::RestoreWanted() const
+{
+    const SettingsStore* settings = m_module.services().settings;
+    return settings &&
+           ReadSetting(*settings, SettingKeys::RestoreWindows).trimmed() == QLatin1String("1");
+}
+
 void SessionKeeper::TakePrevious()
 {
     if (m_module.WindowsDir.isEmpty() || m_lists)
         return;
     m_lists = std::make_unique<SessionFile::Lists>(m_module.WindowsDir);
     m_previous = m_lists->TakeLeft();
+    // Taken once: a run that is killed later has its own list for that.
+    const QString atEnd = SessionFile::AtEndPathIn(m_module.WindowsDir);
+    const QStringList kept = SessionFile::Read(atEnd);
+    SessionFile::Remove(atEnd);
+    if (RestoreWanted() && !kept.isEmpty())
+        m_module.OpenBeforeWaiting(kept);
 }
 
 void SessionKeeper::OfferPrevious()
@@ -85,11 +100,8 @@ void SessionKeeper::SaveSoon()
     QTimer::singleShot(0, this, &SessionKeeper::Save);
 }
 
-void SessionKeeper::Save()
+QStringList SessionKeeper::OpenAddresses() const
 {
-    m_saveQueued = false;
-    if (!m_keeping)
-        return;
     QStringList addresses;
     for (QMdiSubWindow* sub : m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         const auto* form = qobject_cast<frmBrowser*>(sub->widget());
@@ -99,6 +111,15 @@ void SessionKeeper::Save()
         if (const QString address = form->CurrentAddress(); !address.isEmpty())
             addresses.append(address);
     }
+    return addresses;
+}
+
+void SessionKeeper::Save()
+{
+    m_saveQueued = false;
+    if (!m_keeping)
+        return;
+    const QStringList addresses = OpenAddresses();
     // The taken lists go once this program's own holds what was reopened.
     SessionFile::Lists* left = std::exchange(m_dropLeft, false) ? m_lists.get() : nullptr;
     m_writer.start([path = Path(), addresses, left] {
@@ -115,12 +136,28 @@ void SessionKeeper::Closing()
 {
     if (m_asking)
         m_unanswered = true;
+    // The frame closes again once the windows whose pages were asked have
+    // gone; the windows are the ones open when the user closed it.
+    if (!m_atEnd && !m_ended)
+        m_atEnd = OpenAddresses();
+}
+
+void SessionKeeper::CloseCancelled()
+{
+    m_atEnd.reset();
 }
 
 void SessionKeeper::End()
 {
     Closing();
     m_writer.waitForDone();
+    if (!std::exchange(m_ended, true) && m_lists) {
+        const QString path = SessionFile::AtEndPathIn(m_module.WindowsDir);
+        if (RestoreWanted() && m_atEnd && !m_atEnd->isEmpty())
+            SessionFile::Write(path, *m_atEnd);
+        else
+            SessionFile::Remove(path);
+    }
     // Unanswered, the previous runs' lists stay for the next start; this
     // program's own may be one of them.
     if (m_keeping && m_lists && !m_unanswered)

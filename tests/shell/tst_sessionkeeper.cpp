@@ -234,6 +234,67 @@ private slots:
         QVERIFY(frame.close());
     }
 
+    // With the setting on, the windows open at a normal end open again at
+    // the next start in place of the start page window, in their order;
+    // off (the default), the designed start is unchanged. A private window
+    // is never kept.
+    void windowsOfANormalEndComeBack_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("on") << QByteArray("[Browser]\nRestore Windows=1\n") << true;
+        QTest::newRow("off") << QByteArray("[Browser]\nRestore Windows=0\n") << false;
+        QTest::newRow("default") << QByteArray() << false;
+        QTest::newRow("not a number") << QByteArray("[Browser]\nRestore Windows=x\n") << false;
+    }
+    void windowsOfANormalEndComeBack()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, back);
+        m_settings->WriteFile(kSettings + setting);
+        const QString atEnd = SessionFile::AtEndPathIn(m_data->path());
+        MDIForm1& frame = Start();
+        m_module->NextWindowUrl = QStringLiteral("http://second.test/");
+        m_module->NewBrowserWindow();
+        m_module->NewPrivateWindow(QStringLiteral("http://secret.test/"));
+        m_module->NextWindowUrl = QStringLiteral("http://third.test/");
+        m_module->NewBrowserWindow();
+        m_views.made.at(2)->CompleteNavigation(QStringLiteral("http://secret.test/b"), "Secret");
+        const QStringList open{"http://start.test/", "http://second.test/", "http://third.test/"};
+        QTRY_COMPARE(Kept(), open);
+        QVERIFY(frame.close());
+        QCOMPARE(SessionFile::Read(atEnd), back ? open : QStringList());
+
+        m_module.reset();
+        m_views = FakeWebViews();
+        Start();
+        QTRY_COMPARE(Opened(), back ? open : QStringList{"http://start.test/"});
+        QVERIFY(m_messages.messages.isEmpty());
+        // Taken once: a later crash offers its own list instead.
+        QVERIFY(!QFile::exists(atEnd));
+    }
+
+    // A close that a page stopped keeps nothing; the windows of the close
+    // that happens are the ones kept.
+    void closeKeptByAPageKeepsTheLaterWindows()
+    {
+        m_settings->WriteFile(kSettings + "[Browser]\nRestore Windows=1\n");
+        const QString atEnd = SessionFile::AtEndPathIn(m_data->path());
+        MDIForm1& frame = Start();
+        m_module->NextWindowUrl = QStringLiteral("http://second.test/");
+        m_module->NewBrowserWindow();
+        FakeWebView* asking = m_views.made.at(1);
+        asking->setLeaveHandler(true);
+        QVERIFY(!frame.close());
+        emit asking->LeaveRefused();
+        asking->setLeaveHandler(false);
+        asking->CompleteNavigation(QStringLiteral("http://moved.test/"), "Moved");
+        QTRY_VERIFY(frame.close());
+        const QStringList kept = SessionFile::Read(atEnd);
+        QVERIFY2(kept.contains("http://moved.test/") && !kept.contains("http://second.test/"),
+                 qPrintable(kept.join(u' ')));
+    }
+
     void readsWhatItWrites()
     {
         const QString path = m_data->filePath(QStringLiteral("sub/open-windows.txt"));
@@ -267,6 +328,7 @@ private:
         services.settings = &m_settings->Store();
         services.messages = &m_messages;
         services.webViews = m_views.factory();
+        services.privateWebViews = m_views.factory();
         services.windowsDir = m_data->path();
         m_module = std::make_unique<Module1>(services);
         if (!m_module->Main())

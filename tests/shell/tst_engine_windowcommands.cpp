@@ -149,7 +149,17 @@ void tst_EngineWindowCommands::privateWindowLeavesNoTrace()
     // The normal profile has written what it writes on its first page.
     frmBrowser* normal = m_fixture->Open(m_server.url(QStringLiteral("/show")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(normal->windowTitle(), QStringLiteral("Show"), kEngineTimeout);
-    QTest::qWait(3000);
+    // The engine writes the normal profile's preferences some seconds after
+    // they change, and its own data soon after a page.
+    const bool written = QTest::qWaitFor(
+        [] {
+            return QFile::exists(
+                EngineTestRoot() +
+                QStringLiteral("/data/TAVROLIN/TAVROLIN/WebEngine/user_prefs.json"));
+        },
+        15000);
+    Q_UNUSED(written);
+    QTest::qWait(2000);
     const QMap<QString, QByteArray> before = Snapshot(EngineTestRoot());
     QVERIFY(!before.isEmpty());
 

@@ -38,12 +38,6 @@ inline constexpr SettingKey SavePasswords{"Browser", "Save Passwords", "1"};
 // where the user turned it off, separated by spaces.
 inline constexpr SettingKey BlockContent{"Browser", "Block Content", "1"};
 inline constexpr SettingKey BlockContentOffSites{"Browser", "Block Content Off Sites", ""};
-// Beyond the design: the windows of a normal end open at the next start (1)
-// or not (0); downloads go to this folder (empty: the desktop's download
-// folder), asking first (1) or not (0).
-inline constexpr SettingKey RestoreWindows{"Browser", "Restore Windows", "0"};
-inline constexpr SettingKey DownloadFolder{"Browser", "Download Folder", ""};
-inline constexpr SettingKey AskDownload{"Browser", "Ask Download", "0"};
 } // namespace SettingKeys
 
 // Written to Version by WriteDefaultSettings; 0 or absent means a first run.

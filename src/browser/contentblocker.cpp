@@ -118,6 +118,7 @@ void ContentBlocker::Load(const QStringList& lists)
 void ContentBlocker::setSettings(SettingsStore* settings)
 {
     m_settings = settings;
+    m_enabled = true;
     Refresh();
     m_offSites.clear();
     if (m_settings) {
@@ -130,8 +131,7 @@ void ContentBlocker::setSettings(SettingsStore* settings)
 void ContentBlocker::Refresh()
 {
     if (m_settings)
-        m_enabled =
-            ReadSetting(*m_settings, SettingKeys::BlockContent).trimmed() != QLatin1String("0");
+        m_enabled = ReadFlag(*m_settings, SettingKeys::BlockContent);
 }
 
 QString ContentBlocker::SiteOf(const QUrl& page)

@@ -7,6 +7,7 @@
 #include "browser/engineprofile.h"
 #include "browser/enginewebview.h"
 #include "browser/frmbrowser.h"
+#include "options/preferencesdialog.h"
 #include "platform/japaneseinterface.h"
 #include "platform/settings.h"
 #include "shell/mdiform1.h"
@@ -18,8 +19,11 @@
 #include "support/warnings.h"
 
 #include <memory>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QWebEngineScriptCollection>
@@ -99,7 +103,6 @@ private slots:
         file.close();
         m_lists = ContentFilter::SystemListPaths() << own;
         m_profile.setContentLists(m_lists);
-        m_profile.contentBlocker().setSettings(&m_settings.Store());
         m_profile.profile();
         QTRY_VERIFY_WITH_TIMEOUT(m_profile.contentBlocker().isReady(), kEngineTimeout);
     }
@@ -111,15 +114,16 @@ private slots:
         m_fixture->module().StartPage = QStringLiteral("about:blank");
         m_fixture->frame().resize(1024, 768);
         QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
+        // The program's settings, as the settings dialog writes them.
+        m_profile.contentBlocker().setSettings(&Settings().Store());
     }
 
     void cleanup()
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        m_profile.contentBlocker().setSettings(nullptr);
         m_fixture.reset();
-        WriteSetting(m_settings.Store(), SettingKeys::BlockContent, QStringLiteral("1"));
-        m_profile.contentBlocker().SetOffFor(m_server.url(QStringLiteral("/")), false);
     }
 
     // Blocked and hidden; off for the site from the page's menu, everything
@@ -147,12 +151,12 @@ private slots:
                                  kEngineTimeout);
         ExpectBlocked(false);
         QCOMPARE(PageOf(m_form)->blockedCount(), 0);
-        QCOMPARE(m_settings.FileEntries().value("Browser/Block Content Off Sites"),
+        QCOMPARE(Settings().FileEntries().value("Browser/Block Content Off Sites"),
                  QStringLiteral("127.0.0.1"));
 
         // A new run reads the site back.
         ContentBlocker again;
-        again.setSettings(&m_settings.Store());
+        again.setSettings(&Settings().Store());
         QVERIFY(again.isOffFor(m_server.url(QStringLiteral("/other"))));
 
         menu = OpenMenu("#text");
@@ -165,14 +169,23 @@ private slots:
                                      EvaluateJs(Page(), "window.okRan === true").toBool(),
                                  kEngineTimeout);
         ExpectBlocked(true);
-        QCOMPARE(m_settings.FileEntries().value("Browser/Block Content Off Sites"), QString());
+        QCOMPARE(Settings().FileEntries().value("Browser/Block Content Off Sites"), QString());
     }
 
-    // The settings switch (Block Content=0) lets everything through from
-    // the next page on, and the page menu leaves its entries out.
-    void switchedOff()
+    // Turned off in the settings dialog (Block Content=0): everything comes
+    // through from the next page on, and the page menu leaves its entries out.
+    void switchedOffInTheSettingsDialog()
     {
-        WriteSetting(m_settings.Store(), SettingKeys::BlockContent, QStringLiteral("0"));
+        {
+            PreferencesDialog dialog(m_fixture->module());
+            auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("BlockContent"));
+            QVERIFY(box);
+            QVERIFY(box->isChecked());
+            box->setChecked(false);
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(Settings().FileEntries().value("Browser/Block Content"), QStringLiteral("0"));
         OpenPage();
         ExpectBlocked(false);
         QMenu* menu = OpenMenu("#text");
@@ -186,7 +199,7 @@ private slots:
     {
         EngineProfile priv(QString(), EngineProfile::Storage::OffTheRecord);
         priv.setContentLists(m_lists);
-        priv.contentBlocker().setSettings(&m_settings.Store());
+        priv.contentBlocker().setSettings(&Settings().Store());
         priv.contentBlocker().setKeepsSites(false);
         priv.profile();
         QVERIFY(priv.contentBlocker().isReady());
@@ -206,8 +219,8 @@ private slots:
             // Turned off there, for the run only: nothing reaches the settings.
             priv.contentBlocker().SetOffFor(page.url(), true);
             QVERIFY(priv.contentBlocker().isOffFor(page.url()));
-            QVERIFY(!m_settings.FileEntries().contains("Browser/Block Content Off Sites") ||
-                    m_settings.FileEntries().value("Browser/Block Content Off Sites").isEmpty());
+            QVERIFY(!Settings().FileEntries().contains("Browser/Block Content Off Sites") ||
+                    Settings().FileEntries().value("Browser/Block Content Off Sites").isEmpty());
         }
         for (const HttpServer::Request& request : m_server.requests())
             QVERIFY2(request.path != "/ads/ad.js" && request.path != "/track/pixel.gif",
@@ -256,6 +269,7 @@ private:
         QCOMPARE(display("banner"), QStringLiteral("block"));
     }
 
+    TemporarySettings& Settings() { return m_fixture->settings(); }
     EngineWebView* View() const { return EngineViewOf(m_form); }
     QWebEnginePage* Page() const { return View()->page(); }
     static QAction* Action(QMenu* menu, const QString& name)
@@ -295,7 +309,6 @@ private:
     HttpServer m_server;
     QTemporaryDir m_dir;
     QStringList m_lists;
-    TemporarySettings m_settings;
     EngineProfile m_profile{EngineTestRoot()};
     std::unique_ptr<FrameFixture> m_fixture;
     frmBrowser* m_form = nullptr;

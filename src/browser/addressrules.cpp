@@ -19,6 +19,29 @@ bool IsBlankPage(const QUrl& url)
            (url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc"));
 }
 
+bool IsWeb(const QUrl& url)
+{
+    for (const char* web : {"http", "https", "ws", "wss", "ftp"}) {
+        if (IsScheme(url, QLatin1String(web)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the file `resource` lies in the folder of the local page `page`
+// or below, through links as the file system resolves them: a link in the
+// folder may point anywhere.
+bool InFolderOf(const QUrl& page, const QUrl& resource)
+{
+    QString folder = QFileInfo(QFileInfo(page.toLocalFile()).absolutePath()).canonicalFilePath();
+    const QString target = QFileInfo(resource.toLocalFile()).canonicalFilePath();
+    if (folder.isEmpty() || target.isEmpty())
+        return false;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return target.startsWith(folder);
+}
+
 QUrl AddressOf(const QString& trimmed)
 {
     // A plain path from the open-file dialog may hold blanks or '#', which
@@ -95,29 +118,29 @@ bool PageMayOpen(const QUrl& from, const QUrl& target)
     return true;
 }
 
-bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use)
+LocalLoad LocalPageLoad(const QUrl& page, const QUrl& resource, LocalUse use)
 {
     if (!page.isLocalFile())
-        return true;
+        return LocalLoad::Own;
     // The engine keeps a local page's own requests off the web, but not
     // those of its workers, nor its sockets.
-    for (const char* web : {"http", "https", "ws", "wss", "ftp"}) {
-        if (IsScheme(resource, QLatin1String(web)))
-            return false;
+    if (IsWeb(resource))
+        return LocalLoad::Refused;
+    if (!resource.isLocalFile())
+        return LocalLoad::Own;
+    switch (use) {
+    case LocalUse::Script:
+        return LocalLoad::Refused;
+    case LocalUse::Run:
+        return LocalLoad::Foreign;
+    case LocalUse::Applied:
+        return LocalLoad::Own;
+    case LocalUse::Styles:
+        return InFolderOf(page, resource) ? LocalLoad::Own : LocalLoad::Foreign;
+    case LocalUse::Shown:
+        break;
     }
-    if (!resource.isLocalFile() || use == LocalUse::Applied)
-        return true;
-    if (use == LocalUse::Script)
-        return false;
-    // Through links as the file system resolves them: a link in the folder
-    // may point anywhere.
-    QString folder = QFileInfo(QFileInfo(page.toLocalFile()).absolutePath()).canonicalFilePath();
-    const QString target = QFileInfo(resource.toLocalFile()).canonicalFilePath();
-    if (folder.isEmpty() || target.isEmpty())
-        return false;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return target.startsWith(folder);
+    return InFolderOf(page, resource) ? LocalLoad::Foreign : LocalLoad::Refused;
 }
 
 bool PageMayOpenWindow(const QUrl& from, const QUrl& target)
@@ -133,6 +156,11 @@ bool PageMayOpenWindow(const QUrl& from, const QUrl& target)
     if (IsScheme(target, QLatin1String("about")))
         return false;
     return PageMayOpen(from, target);
+}
+
+bool ScriptWindowMayOpen(const QUrl& from, const QUrl& target)
+{
+    return !from.isLocalFile() || !IsWeb(target);
 }
 
 QString WithoutScript(const QString& pasted)

@@ -37,22 +37,38 @@ enum class LocalUse
 {
     Script,  // read by script: fetch, XMLHttpRequest, frames and objects
     Shown,   // shown, so that script could draw it back: images, media
-    Applied, // applied but never readable: style sheets, scripts, fonts
+    Run,     // a script file, whose errors would tell its text
+    Styles,  // a style sheet, whose rules script could list
+    Applied, // applied but never readable: fonts
 };
-// Whether a page opened from disk may load `resource`: nothing from the
-// web, where it could send what it read (the user still follows its links:
-// navigations are no loads); of local files it may apply files from
-// anywhere, show pictures and media of its own folder and below (where a
-// saved page keeps them), and read none, so that a page cannot send the
-// user's other files away. Other pages and other resources are the
-// engine's to judge.
-bool LocalPageMayLoad(const QUrl& page, const QUrl& resource, LocalUse use);
+// What a page opened from disk gets of a resource it asks for.
+enum class LocalLoad
+{
+    Refused,
+    Own,     // as the page's own file
+    Foreign, // as a file of another origin, which script cannot read back
+};
+// Whether a page opened from disk may load `resource`, and how: nothing
+// from the web, where it could send what it read (the user still follows
+// its links: navigations are no loads); of local files it reads none by
+// script, shows pictures and media of its own folder and below (where a
+// saved page keeps them) as foreign, runs scripts from anywhere as foreign,
+// so that their errors say only "Script error.", and applies style sheets
+// from anywhere, those from outside its folder as foreign, so that script
+// cannot list their rules; fonts from anywhere. Other pages and other
+// resources are the engine's to judge (Own).
+LocalLoad LocalPageLoad(const QUrl& page, const QUrl& resource, LocalUse use);
 
 // Whether content shown at `from` may have a new window opened at `target`:
 // as PageMayOpen, and never at a data: or javascript: address, which the
 // new window would load as a top-level page of the user's, nor at an about:
 // address, where it would stand empty.
 bool PageMayOpenWindow(const QUrl& from, const QUrl& target);
+
+// Whether a page may have a window opened at `target` by script, not as a
+// link the user followed: a page opened from disk never on the web, where
+// the address could carry what the page read.
+bool ScriptWindowMayOpen(const QUrl& from, const QUrl& target);
 
 // Pasted text without a leading "javascript:" (repeated, any case, blanks
 // before it), so that pasting cannot run script in the current page; typed

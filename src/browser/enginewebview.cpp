@@ -355,7 +355,13 @@ void EngineWebView::ConnectPage()
                 emit StatusTextChange(AddressRules::InvalidAddressText(target.toString()));
                 return;
             }
-            if (!AddressRules::PageMayOpenWindow(m_page->url(), request.requestedUrl())) {
+            // A link the user follows goes where it points; a window the
+            // page's script opens is held to the stricter rule. The link
+            // is the one under the pointer, which the status bar shows.
+            const bool followed =
+                request.isUserInitiated() && !m_hoveredLink.isEmpty() && target == m_hoveredLink;
+            if (!AddressRules::PageMayOpenWindow(m_page->url(), target) ||
+                (!followed && !AddressRules::ScriptWindowMayOpen(m_page->url(), target))) {
                 emit StatusTextChange(
                     tr("このページからは開けません: %1").arg(request.requestedUrl().toString()));
                 return;
@@ -407,7 +413,10 @@ void EngineWebView::ConnectPage()
                 if (std::exchange(m_userStopped, false) && stopped)
                     BackIfStoppedBlank();
             });
-    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::StatusTextChange);
+    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        m_hoveredLink = QUrl(link);
+        emit StatusTextChange(link);
+    });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &EngineWebView::NameForReaders);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);

@@ -153,6 +153,8 @@ private:
     // barred; Esc in the page leaves it.
     bool m_fullScreenInWindow = false;
     QPointer<EngineFullScreen> m_fullScreen;
+    // The link under the pointer, empty when none.
+    QUrl m_hoveredLink;
     // Closes the window when a page neither answers RequestClose nor asks
     // the user: a script that hangs cannot keep its window open, nor, once
     // its renderer is ended, the other windows of its site frozen.

@@ -4,12 +4,13 @@
 
 namespace {
 
-// The host a picture or media file of a page opened from disk is shown
-// from. The engine counts every file: address as the page's own origin, so
-// script could draw such a picture onto a canvas and read its pixels back;
-// from another host it is a foreign picture that taints the canvas, as in a
-// browser that keeps each file to itself. The engine opens file: addresses
-// with a loopback host as local files ("localhost" it may drop).
+// The host a file that a page opened from disk gets as foreign comes from.
+// The engine counts every file: address as the page's own origin, so script
+// could draw a picture onto a canvas and read its pixels back, list the
+// rules of a style sheet, or read a script's text in its error messages;
+// from another host the file is foreign, as in a browser that keeps each
+// file to itself. The engine opens file: addresses with a loopback host as
+// local files ("localhost" it may drop).
 const QString kShownHost = QStringLiteral("127.0.0.1");
 
 AddressRules::LocalUse UseOf(QWebEngineUrlRequestInfo::ResourceType type)
@@ -24,7 +25,9 @@ AddressRules::LocalUse UseOf(QWebEngineUrlRequestInfo::ResourceType type)
     case Info::ResourceTypeObject:
         return AddressRules::LocalUse::Script;
     case Info::ResourceTypeStylesheet:
+        return AddressRules::LocalUse::Styles;
     case Info::ResourceTypeScript:
+        return AddressRules::LocalUse::Run;
     case Info::ResourceTypeFontResource:
         return AddressRules::LocalUse::Applied;
     default:
@@ -46,13 +49,13 @@ void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     const bool moved = resource.isLocalFile() && resource.host() == kShownHost;
     if (moved)
         resource.setHost(QString());
-    const AddressRules::LocalUse use = UseOf(info.resourceType());
-    if (!AddressRules::LocalPageMayLoad(page, resource, use)) {
+    const AddressRules::LocalLoad load =
+        AddressRules::LocalPageLoad(page, resource, UseOf(info.resourceType()));
+    if (load == AddressRules::LocalLoad::Refused) {
         info.block(true);
         return;
     }
-    if (!moved && use == AddressRules::LocalUse::Shown && page.isLocalFile() &&
-        resource.isLocalFile() && resource.host().isEmpty()) {
+    if (!moved && load == AddressRules::LocalLoad::Foreign && resource.host().isEmpty()) {
         resource.setHost(kShownHost);
         info.redirect(resource);
     }

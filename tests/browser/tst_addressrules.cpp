@@ -61,36 +61,70 @@ private slots:
         QCOMPARE(AddressRules::PageMayOpenWindow(from, target), windowAllowed);
     }
 
+    void scriptWindowMayOpen_data()
+    {
+        QTest::addColumn<QUrl>("from");
+        QTest::addColumn<QUrl>("target");
+        QTest::addColumn<bool>("allowed");
+        const QUrl local = QUrl::fromLocalFile(QStringLiteral("/home/u/a.htm"));
+        const QUrl web(QStringLiteral("http://a.test/?x=secret"));
+        QTest::newRow("local to web") << local << web << false;
+        QTest::newRow("local to HTTPS") << local << QUrl("HTTPS://a.test/") << false;
+        QTest::newRow("local to ftp") << local << QUrl("ftp://a.test/") << false;
+        QTest::newRow("local to local")
+            << local << QUrl::fromLocalFile(QStringLiteral("/home/u/b.htm")) << true;
+        QTest::newRow("web to web") << web << QUrl("https://b.test/") << true;
+    }
+    void scriptWindowMayOpen()
+    {
+        QFETCH(QUrl, from);
+        QFETCH(QUrl, target);
+        QFETCH(bool, allowed);
+        QCOMPARE(AddressRules::ScriptWindowMayOpen(from, target), allowed);
+    }
+
     // A page opened from disk: the files it may load, on a real folder tree
     // so that links are followed.
-    void localPageMayLoad_data()
+    void localPageLoad_data()
     {
         QTest::addColumn<QString>("resource"); // under the tree, or an address
         QTest::addColumn<int>("use");
-        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("load");
         const int script = int(AddressRules::LocalUse::Script);
         const int shown = int(AddressRules::LocalUse::Shown);
+        const int run = int(AddressRules::LocalUse::Run);
+        const int styles = int(AddressRules::LocalUse::Styles);
         const int applied = int(AddressRules::LocalUse::Applied);
-        QTest::newRow("picture beside it") << "page/pic.png" << shown << true;
-        QTest::newRow("picture in its _files folder") << "page/page_files/pic.png" << shown << true;
-        QTest::newRow("picture elsewhere") << "secret/key.txt" << shown << false;
-        QTest::newRow("up and out") << "page/../secret/key.txt" << shown << false;
-        QTest::newRow("link in its folder to elsewhere") << "page/link.txt" << shown << false;
-        QTest::newRow("missing file") << "page/none.png" << shown << false;
-        QTest::newRow("folder with the same start") << "page2/pic.png" << shown << false;
-        QTest::newRow("read by script, beside it") << "page/pic.png" << script << false;
-        QTest::newRow("style sheet elsewhere") << "secret/key.txt" << applied << true;
+        const int refused = int(AddressRules::LocalLoad::Refused);
+        const int own = int(AddressRules::LocalLoad::Own);
+        const int foreign = int(AddressRules::LocalLoad::Foreign);
+        QTest::newRow("picture beside it") << "page/pic.png" << shown << foreign;
+        QTest::newRow("picture in its _files folder")
+            << "page/page_files/pic.png" << shown << foreign;
+        QTest::newRow("picture elsewhere") << "secret/key.txt" << shown << refused;
+        QTest::newRow("up and out") << "page/../secret/key.txt" << shown << refused;
+        QTest::newRow("link in its folder to elsewhere") << "page/link.txt" << shown << refused;
+        QTest::newRow("missing file") << "page/none.png" << shown << refused;
+        QTest::newRow("folder with the same start") << "page2/pic.png" << shown << refused;
+        QTest::newRow("read by script, beside it") << "page/pic.png" << script << refused;
+        QTest::newRow("style sheet beside it") << "page/pic.png" << styles << own;
+        QTest::newRow("style sheet elsewhere") << "secret/key.txt" << styles << foreign;
+        QTest::newRow("style sheet through a link") << "page/link.txt" << styles << foreign;
+        QTest::newRow("script beside it") << "page/pic.png" << run << foreign;
+        QTest::newRow("script elsewhere") << "secret/key.txt" << run << foreign;
+        QTest::newRow("font elsewhere") << "secret/key.txt" << applied << own;
         // Whatever it read, it could send there.
-        QTest::newRow("web resource read by script") << "http://a.test/x" << script << false;
-        QTest::newRow("web picture") << "HTTPS://a.test/x.png" << shown << false;
-        QTest::newRow("web socket") << "ws://a.test/s" << shown << false;
-        QTest::newRow("data: picture") << "data:image/gif;base64,R0lG" << shown << true;
+        QTest::newRow("web resource read by script") << "http://a.test/x" << script << refused;
+        QTest::newRow("web picture") << "HTTPS://a.test/x.png" << shown << refused;
+        QTest::newRow("web script") << "https://a.test/x.js" << run << refused;
+        QTest::newRow("web socket") << "ws://a.test/s" << shown << refused;
+        QTest::newRow("data: picture") << "data:image/gif;base64,R0lG" << shown << own;
     }
-    void localPageMayLoad()
+    void localPageLoad()
     {
         QFETCH(QString, resource);
         QFETCH(int, use);
-        QFETCH(bool, allowed);
+        QFETCH(int, load);
         QTemporaryDir tree;
         QVERIFY(tree.isValid());
         for (const char* file : {"page/index.htm", "page/pic.png", "page/page_files/pic.png",
@@ -105,8 +139,11 @@ private slots:
         const QUrl target = resource.contains(u':')
                                 ? QUrl(resource)
                                 : QUrl::fromLocalFile(tree.path() + u'/' + resource);
-        QCOMPARE(AddressRules::LocalPageMayLoad(page, target, AddressRules::LocalUse(use)),
-                 allowed);
+        QCOMPARE(int(AddressRules::LocalPageLoad(page, target, AddressRules::LocalUse(use))), load);
+        // A web page's loads are the engine's to judge.
+        QCOMPARE(AddressRules::LocalPageLoad(QUrl(QStringLiteral("https://a.test/")), target,
+                                             AddressRules::LocalUse(use)),
+                 AddressRules::LocalLoad::Own);
     }
 };
 

@@ -59,6 +59,7 @@ private slots:
     void standardFolders();
     void siteDataSurvivesRestart();
     void localPageReadsNoOtherFile();
+    void localPageLearnsNothingFromScriptsAndStyles();
     void localPageCannotReadItsPicturesBack_data();
     void localPageCannotReadItsPicturesBack();
     void localPageSendsNothingToTheWeb_data();
@@ -201,6 +202,54 @@ void tst_EngineProfile::localPageReadsNoOtherFile()
                     QUrl::fromLocalFile(dir.filePath(QStringLiteral("secret/key.txt"))).toString() +
                     QLatin1Char('\'')));
     QCOMPARE(read, QStringLiteral("refused"));
+}
+
+// A page opened from disk runs scripts and applies style sheets of other
+// files, but cannot read them: a script's errors say only "Script error.",
+// and a style sheet from outside its folder does not list its rules.
+void tst_EngineProfile::localPageLearnsNothingFromScriptsAndStyles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteFile(dir.filePath(QStringLiteral("secret/secret.txt")), "TOPSECRET");
+    WriteFile(dir.filePath(QStringLiteral("secret/leak.css")),
+              ".TOPSECRET { color: rgb(4, 5, 6); }");
+    WriteFile(dir.filePath(QStringLiteral("page/beside.txt")), "BESIDESECRET");
+    WriteFile(dir.filePath(QStringLiteral("page/app.js")), "window.ran = 1;");
+    WriteFile(dir.filePath(QStringLiteral("page/own.css")), "body { color: rgb(1, 2, 3); }");
+    const QString pagePath = dir.filePath(QStringLiteral("page/index.htm"));
+    WriteTestPage(pagePath, "reader",
+                  "<link rel=stylesheet href='../secret/leak.css'>"
+                  "<link rel=stylesheet href='own.css'>"
+                  "<p id=p class=TOPSECRET>text</p>"
+                  "<script>window.errors = [];"
+                  " window.onerror = (message) => { window.errors.push(String(message)); };"
+                  "</script>"
+                  "<script src='../secret/secret.txt'></script>"
+                  "<script src='beside.txt'></script>"
+                  "<script src='app.js'></script>");
+
+    EngineProfile engine;
+    EnginePage page(engine);
+    QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(pagePath)));
+    const auto js = [&](const QString& script) {
+        return EvaluateJs(&page, script).toString();
+    };
+    QCOMPARE(js(QStringLiteral("window.errors.join('|')")),
+             QStringLiteral("Script error.|Script error."));
+    QCOMPARE(js(QStringLiteral("String(window.ran)")), QStringLiteral("1"));
+    // Both sheets apply; only the page's own lists its rules.
+    QCOMPARE(js(QStringLiteral("getComputedStyle(document.body).color + ' ' +"
+                               " getComputedStyle(document.getElementById('p')).color")),
+             QStringLiteral("rgb(1, 2, 3) rgb(4, 5, 6)"));
+    const QString rules = QStringLiteral(
+        "Array.from(document.styleSheets).map(sheet => {"
+        "  const name = sheet.href.split('/').pop();"
+        "  try { return name + ': ' + Array.from(sheet.cssRules).map(r => r.cssText).join(); }"
+        "  catch (e) { return name + ': ' + e.name; }"
+        "}).join(' | ')");
+    QCOMPARE(js(rules), QStringLiteral("leak.css: SecurityError | own.css: body { color: rgb(1, 2, "
+                                       "3); }"));
 }
 
 void tst_EngineProfile::localPageCannotReadItsPicturesBack_data()

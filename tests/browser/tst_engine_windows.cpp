@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <QWebEngineView>
@@ -54,6 +55,7 @@ private slots:
     void cleanup();
     void scriptClosesItsWindow();
     void popUpsNeedAClick();
+    void localPageScriptWindowsStayOffTheWeb();
     void rendererCrashTakesItsSiteAndRefreshReloads();
     void minimisedPageFrozenAndThawedWithItsText();
     void trapsCannotHoldTheWindow_data();
@@ -154,6 +156,54 @@ void tst_EngineWindows::popUpsNeedAClick()
                               kEngineTimeout);
     QCOMPARE(opener->windowTitle(), QStringLiteral("Opener blocked"));
     QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 0);
+}
+
+// A page opened from disk cannot carry what it read to the web in the
+// address of a window its script opens, even after a click; a link to the
+// web that the user follows still opens its window.
+void tst_EngineWindows::localPageScriptWindowsStayOffTheWeb()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pagePath = dir.filePath(QStringLiteral("local.htm"));
+    const QByteArray web = m_server.url(QStringLiteral("/page")).toString().toUtf8();
+    WriteTestPage(pagePath, "Local",
+                  "<button id=open style='width:200px;height:60px'"
+                  " onclick=\"window.open('" +
+                      web +
+                      "?leak=secret')\">open</button>"
+                      "<p><a id=link target=_blank href='" +
+                      web +
+                      "?followed'"
+                      " style='display:block;width:200px;height:60px'>link</a></p>");
+    frmBrowser* opener = m_fixture->Open(QUrl::fromLocalFile(pagePath).toString());
+    QString status;
+    connect(opener, &frmBrowser::PanelTextChanged, this,
+            [&status](int, const QString& text) { status = text; });
+    EnginePage* page = PageOf(opener);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Local"), kEngineTimeout);
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+
+    ClickElement(view, QStringLiteral("#open"));
+    QTRY_VERIFY_WITH_TIMEOUT(status.contains(QStringLiteral("?leak=secret")) ||
+                                 m_fixture->Forms().size() > 1,
+                             kEngineTimeout);
+    QTest::qWait(500);
+    QCOMPARE(RequestsFor(m_server, "/page", "leak=secret"), 0);
+    QCOMPARE(m_fixture->Forms().size(), 1);
+    QCOMPARE(
+        status,
+        QStringLiteral("このページからは開けません: %1?leak=secret").arg(QString::fromUtf8(web)));
+
+    const QPoint link = ElementCenter(page, QStringLiteral("#link"));
+    QTest::mouseMove(view->focusProxy(), link);
+    QTRY_VERIFY_WITH_TIMEOUT(status.endsWith(QStringLiteral("?followed")), kEngineTimeout);
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, link);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().size(), 2, kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().at(1)->windowTitle(),
+                              QStringLiteral("Page followed"), kEngineTimeout);
+    QCOMPARE(RequestsFor(m_server, "/page", "leak=secret"), 0);
 }
 
 void tst_EngineWindows::trapsCannotHoldTheWindow_data()

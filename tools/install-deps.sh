@@ -29,6 +29,8 @@ packages=(
     qt6-qpa-plugins libqt6webenginecore6-bin libqt6svg6 libgl1-mesa-dri libglx-mesa0
     # The history and download list: Qt SQL's SQLite driver
     libqt6sql6-sqlite
+    # The desktop's download folder (xdg-user-dir DOWNLOAD)
+    xdg-user-dirs
     # Qt's own dialogs and menus in Japanese (qt_ja, qtbase_ja)
     qt6-translations-l10n
     # Fonts the forms are designed with map onto these (Japanese Gothic and

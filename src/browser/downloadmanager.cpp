@@ -1,5 +1,6 @@
 #include "browser/downloadmanager.h"
 
+#include "browser/downloadfolder.h"
 #include "browser/downloadname.h"
 #include "browser/downloadprogress.h"
 #include "browser/enginepage.h"
@@ -28,6 +29,17 @@ QWidget* WindowOf(QWebEnginePage* page)
     return view ? view->window() : nullptr;
 }
 } // namespace
+
+bool DownloadManager::Taken(const QString& path) const
+{
+    if (QFileInfo::exists(path) || QFileInfo::exists(PartialPath(path)))
+        return true;
+    for (const Running& entry : m_running) {
+        if (entry.path == path)
+            return true;
+    }
+    return false;
+}
 
 void DownloadManager::RemoveLeftovers(const Running& entry)
 {
@@ -99,12 +111,22 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
         m_status(DownloadCancelledText(name));
         return;
     }
-    const QString folder = DownloadName::StartFolder(m_downloadsFolder, QDir::homePath());
+    const Where where = m_where ? m_where() : Where{m_downloadsFolder, true};
     QWebEnginePage* page = PageOf(download);
-    const void* window = page;
-    m_asking.insert(window);
-    const QString path = m_dialog.GetSaveFileName(WindowOf(page), QDir(folder).filePath(name));
-    m_asking.remove(window);
+    // The folder the settings name is made when missing, asked or not.
+    const bool folderThere = m_where && !where.folder.isEmpty() && QDir().mkpath(where.folder);
+    QString path;
+    if (!where.ask && folderThere)
+        path = DownloadFolder::FreePath(
+            where.folder, name, [this](const QString& candidate) { return Taken(candidate); });
+    // Asked, or where the folder could not be made or is full of the name.
+    if (path.isEmpty()) {
+        const QString folder = DownloadName::StartFolder(where.folder, QDir::homePath());
+        const void* window = page;
+        m_asking.insert(window);
+        path = m_dialog.GetSaveFileName(WindowOf(page), QDir(folder).filePath(name));
+        m_asking.remove(window);
+    }
     if (path.isEmpty()) {
         download->cancel();
         m_status(DownloadCancelledText(name));

@@ -23,6 +23,13 @@ class DownloadManager : public QObject
 
 public:
     using StatusText = std::function<void(const QString& text)>;
+    // Where a download goes: into `folder` without a question, or where the
+    // save dialog, starting in `folder`, says.
+    struct Where
+    {
+        QString folder;
+        bool ask = true;
+    };
 
     DownloadManager(SaveFileDialog& dialog, MessageBoxes& messages, StatusText status,
                     QObject* parent = nullptr);
@@ -31,6 +38,9 @@ public:
     ~DownloadManager() override;
 
     void Attach(QWebEngineProfile* profile);
+    // Asked at each download; without it every download asks, starting in
+    // the profile's download folder.
+    void setWhereToSave(std::function<Where()> where) { m_where = std::move(where); }
     void Handle(QWebEngineDownloadRequest* download);
     // A page is about to go to `url`, which may turn out to be a download.
     static void NoteNavigation(QWebEnginePage* page, const QUrl& url);
@@ -51,6 +61,8 @@ private:
     };
 
     static void RemoveLeftovers(const Running& entry);
+    // A file there, its partial file, or a running download's.
+    bool Taken(const QString& path) const;
     // Whether to ask where to save: not while the page's window has a
     // question open, nor for a page that starts downloads on its own and was
     // refused.
@@ -66,6 +78,7 @@ private:
     SaveFileDialog& m_dialog;
     MessageBoxes& m_messages;
     StatusText m_status;
+    std::function<Where()> m_where;
     // Where the save dialog starts, when it exists.
     QString m_downloadsFolder;
     // By download id, which stays the same when the engine resumes.

@@ -1,8 +1,12 @@
 #include "browser/qtengine.h"
 
+#include "browser/downloadfolder.h"
 #include "browser/enginewebview.h"
 #include "browser/searchengines.h"
 
+#include "platform/settings.h"
+
+#include <QStandardPaths>
 #include <QTimer>
 
 QtEngine::QtEngine(const Host& host)
@@ -14,6 +18,14 @@ QtEngine::QtEngine(const Host& host)
 {
     m_profile.setDownloadManager(&m_downloads);
     m_profile.contentBlocker().setSettings(host.settings);
+    if (SettingsStore* settings = host.settings)
+        m_downloads.setWhereToSave([settings] {
+            return DownloadManager::Where{
+                DownloadFolder::Chosen(
+                    ReadSetting(*settings, SettingKeys::DownloadFolder),
+                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
+                ReadFlag(*settings, SettingKeys::AskDownload)};
+        });
 }
 
 QtEngine::~QtEngine() = default;

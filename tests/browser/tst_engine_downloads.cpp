@@ -64,6 +64,8 @@ private slots:
     void init();
     void cleanup();
     void savedWhereChosen();
+    void savedUnaskedInTheFolder();
+    void askedInTheFolderWhenTheSettingsSay();
     void hostileNames_data();
     void hostileNames();
     void quotedNamesSavedAsShown_data();
@@ -184,6 +186,41 @@ void tst_EngineDownloads::savedWhereChosen()
              qPrintable(m_status.first()));
     QCOMPARE(m_status.last(), QStringLiteral("ダウンロードが完了しました: %1").arg(target));
     QVERIFY(m_messages.messages.isEmpty());
+}
+
+// The settings' folder, made when missing, takes the download without a
+// question; a name already there gets a number.
+void tst_EngineDownloads::savedUnaskedInTheFolder()
+{
+    const QString folder = m_folder->filePath(QStringLiteral("ダウンロード"));
+    m_downloads->setWhereToSave([folder] { return DownloadManager::Where{folder, false}; });
+    for (const char* name : {"report.bin", "report (2).bin"}) {
+        m_ended->clear();
+        // A new page each time, as a user's click is: the same page's second
+        // download would be one it started on its own.
+        m_page = std::make_unique<EnginePage>(*m_engine);
+        m_page->load(m_server.url(QStringLiteral("/file")));
+        QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+        const QString path = QDir(folder).filePath(QString::fromUtf8(name));
+        QFile saved(path);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(path));
+        QCOMPARE(saved.readAll(), Payload(64 * 1024));
+        QCOMPARE(m_status.last(), QStringLiteral("ダウンロードが完了しました: %1").arg(path));
+    }
+    QVERIFY(m_dialog.offered.isEmpty());
+    QCOMPARE(FilesIn(folder), QStringList({"report (2).bin", "report.bin"}));
+    QVERIFY(m_messages.messages.isEmpty());
+}
+
+void tst_EngineDownloads::askedInTheFolderWhenTheSettingsSay()
+{
+    const QString folder = m_folder->filePath(QStringLiteral("missing"));
+    m_downloads->setWhereToSave([folder] { return DownloadManager::Where{folder, true}; });
+    m_dialog.acceptWithin = folder;
+    m_page->load(m_server.url(QStringLiteral("/file")));
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(m_dialog.offered, QStringList{QDir(folder).filePath(QStringLiteral("report.bin"))});
+    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("report.bin")});
 }
 
 void tst_EngineDownloads::hostileNames_data()

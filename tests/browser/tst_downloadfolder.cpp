@@ -33,8 +33,8 @@ private slots:
                                << QStringLiteral("ダウンロード");
         QTest::newRow("absolute") << QByteArray("XDG_DOWNLOAD_DIR=\"/srv/dl\"\n")
                                   << QStringLiteral("/srv/dl");
-        QTest::newRow("home itself") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/\"\n")
-                                     << QStringLiteral("fallback");
+        QTest::newRow("home itself")
+            << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/\"\n") << QStringLiteral("fallback");
         QTest::newRow("none") << QByteArray() << QStringLiteral("fallback");
     }
     void desktopFolder()
@@ -49,8 +49,8 @@ private slots:
         file.close();
         const QString fallback = m_home.filePath(QStringLiteral("Downloads"));
         const QString wanted = expected == QLatin1String("fallback") ? fallback
-                               : QDir::isAbsolutePath(expected) ? expected
-                                                                : m_home.filePath(expected);
+                               : QDir::isAbsolutePath(expected)      ? expected
+                                                                     : m_home.filePath(expected);
         QCOMPARE(DownloadFolder::Desktop(fallback), wanted);
     }
 
@@ -73,8 +73,8 @@ private slots:
         QTest::newRow("taken") << "report.pdf" << QStringList{"report.pdf"} << "report (2).pdf";
         QTest::newRow("twice") << "report.pdf" << QStringList{"report.pdf", "report (2).pdf"}
                                << "report (3).pdf";
-        QTest::newRow("double extension") << "src.tar.gz" << QStringList{"src.tar.gz"}
-                                          << "src (2).tar.gz";
+        QTest::newRow("double extension")
+            << "src.tar.gz" << QStringList{"src.tar.gz"} << "src (2).tar.gz";
         QTest::newRow("dotted name") << "v1.2.zip" << QStringList{"v1.2.zip"} << "v1.2 (2).zip";
         QTest::newRow("no extension") << "README" << QStringList{"README"} << "README (2)";
     }

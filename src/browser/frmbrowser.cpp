@@ -13,6 +13,7 @@
 #include "browser/searchengines.h"
 #include "browser/searchrule.h"
 #include "browser/webview.h"
+#include "platform/browsingdata.h"
 #include "platform/settingsstore.h"
 #include "platform/sharedstate.h"
 #include "platform/twips.h"
@@ -149,6 +150,21 @@ void frmBrowser::ConnectWebView()
             [this](const QString& address) { m_module.NewPrivateWindow(address); });
     connect(view, &WebView::Dropped, this, &frmBrowser::brwWebBrowser_Dropped);
     connect(view, &WebView::CloseReady, this, &frmBrowser::brwWebBrowser_WindowClosing);
+    // The history: each page shown, and its title once the page names it.
+    if (BrowsingData* data = m_module.services().data) {
+        const auto recording =
+            IsPrivate() ? BrowsingData::Recording::Private : BrowsingData::Recording::Normal;
+        connect(view, &WebView::NavigateComplete, this,
+                [this, data, recording](const QString& address) {
+                    data->RecordVisit(address,
+                                      brwWebBrowser ? brwWebBrowser->LocationName() : QString(),
+                                      recording);
+                });
+        connect(view, &WebView::TitleChange, this, [this, data, recording](const QString& title) {
+            if (brwWebBrowser)
+                data->SetTitle(brwWebBrowser->LocationURL(), title, recording);
+        });
+    }
 }
 
 void frmBrowser::brwWebBrowser_Dropped(const QStringList& addresses)
@@ -309,6 +325,13 @@ void frmBrowser::OpenFirstAddress(const QString& address)
     ShowAddressStart(true);
     cboAddress->addItem(address);
     timTimer->start();
+    OpenAddress(address);
+}
+
+void frmBrowser::OpenTyped(const QString& address)
+{
+    cboAddress->setEditText(address);
+    ShowAddressStart(false);
     OpenAddress(address);
 }
 

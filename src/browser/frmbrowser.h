@@ -56,6 +56,9 @@ public:
     // `selected` selects the whole text as well.
     void ShowAddressStart(bool selected);
 
+    // Puts `address` into the address box and opens it, as if typed.
+    void OpenTyped(const QString& address);
+
     // Opens the find bar at the foot of the window, taking room from the page.
     void ShowFindBar();
     // A new window for something of this window's page: a private one

@@ -257,6 +257,10 @@ const Entry kPageMenuEntries[] = {
      [](const Context& c) {
          RunWindowCommand(c, "PAGE_ZOOM_RESET");
      }},
+    {"PageHistory", "履歴(&H)...\tCtrl+H", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "FRAME_HISTORY");
+     }},
     {"PagePreferences", "Tavrolin の設定(&G)...\tCtrl+,", OnPage, nullptr,
      [](const Context& c) {
          RunWindowCommand(c, "PAGE_PREFERENCES");

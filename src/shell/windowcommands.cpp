@@ -1,10 +1,12 @@
 #include "shell/windowcommands.h"
 
 #include "browser/frmbrowser.h"
+#include "platform/sharedstate.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 namespace {
 
@@ -21,6 +23,7 @@ const CommandSpec kCommands[] = {
      &WindowCommands::NewPrivateWindow},
     {"FRAME_REOPEN_WINDOW", "閉じたウィンドウを開き直す", "Ctrl+Shift+T",
      &WindowCommands::ReopenClosedWindow},
+    {"FRAME_HISTORY", "履歴", "Ctrl+H", &WindowCommands::ShowHistory},
 };
 
 } // namespace
@@ -64,6 +67,19 @@ void WindowCommands::ReopenClosedWindow()
     const QString handedOver = m_module.NextWindowUrl;
     m_module.OpenFromOutside({m_closed.takeLast()});
     m_module.NextWindowUrl = handedOver;
+}
+
+void WindowCommands::ShowHistory()
+{
+    BrowsingData* data = m_module.services().data;
+    if (!data)
+        return;
+    if (!m_history)
+        m_history = new HistoryWindow(m_module, *data, &m_frame);
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+    m_history->searchBox()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void WindowCommands::Closed(const frmBrowser& form)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "browser/historywindow.h"
+
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +14,7 @@ class QAction;
 class frmBrowser;
 
 // The frame's commands beyond its menus: a private window, the window closed
-// last opened again. Each is an action of the frame on a key the designed
+// last opened again, the history. Each is an action of the frame on a key the designed
 // menus leave free, so that it works wherever the focus is in the frame,
 // also with no document window; the page's menu reaches them by name.
 class WindowCommands : public QObject
@@ -30,6 +33,9 @@ public:
     void NewPrivateWindow();
     // The window closed last, at the address it showed.
     void ReopenClosedWindow();
+    // The history window, one for the frame.
+    void ShowHistory();
+    HistoryWindow* History() const { return m_history; }
     // A document window closes for good; private ones are not kept.
     void Closed(const frmBrowser& form);
     // The addresses that can be opened again, the one closed last at the end.
@@ -40,4 +46,5 @@ private:
     MDIForm1& m_frame;
     QList<QAction*> m_actions;
     QStringList m_closed;
+    QPointer<HistoryWindow> m_history;
 };

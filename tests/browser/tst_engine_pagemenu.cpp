@@ -111,6 +111,7 @@ private slots:
                                              "拡大(&I)\tCtrl++",
                                              "縮小(&O)\tCtrl+-",
                                              "元の大きさ(&Z)\tCtrl+0",
+                                             "履歴(&H)...\tCtrl+H",
                                              "Tavrolin の設定(&G)...\tCtrl+,",
                                              "ページのソースを表示(&S)"};
         QTest::newRow("link") << "#link"

@@ -20,11 +20,13 @@ FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir, Bro
         m_module->Running();
 }
 
-FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews)
+FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data)
 {
     m_module = std::make_unique<Module1>(MakeServices(
-        std::move(webViews), QString::fromUtf8(kApplicationDir), std::move(privateWebViews)));
+        std::move(webViews), QString::fromUtf8(kApplicationDir), std::move(privateWebViews), data));
     ShowFrame();
+    if (data)
+        m_module->Running();
 }
 
 void FrameFixture::ShowFrame()

@@ -51,7 +51,7 @@ public:
                           const QString& applicationDir = QString::fromUtf8(kApplicationDir),
                           BrowsingData* data = nullptr);
     // Private windows get theirs from `privateWebViews` (else from `webViews`).
-    FrameFixture(WebViews webViews, WebViews privateWebViews);
+    FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data = nullptr);
     FrameFixture(WebViews webViews, const ProgramStart& start);
     ~FrameFixture();
 

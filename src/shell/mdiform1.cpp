@@ -268,6 +268,7 @@ std::optional<SettingError> MDIForm1::MDIForm_Load()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
+    m_module.CancelOpening();
     if (m_loaded)
         m_session->Closing();
     MDIForm_QueryUnload();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <utility>
 
@@ -108,36 +109,113 @@ QAction* Module1::FrameCommand(const QString& name) const
 
 void Module1::OpenFromOutside(const QStringList& addresses)
 {
-    m_waiting.append(addresses);
+    m_waiting.append({addresses, false, false});
+    if (MainFrame && MainFrame->isVisible())
+        OpenWaitingAddresses();
+}
+
+void Module1::OpenAgreed(const QStringList& addresses)
+{
+    m_waiting.append({addresses, true, true});
     if (MainFrame && MainFrame->isVisible())
         OpenWaitingAddresses();
 }
 
 void Module1::OpenBeforeWaiting(const QStringList& addresses)
 {
-    m_waiting.prepend(addresses);
+    // The user asked for them in the settings: not asked about again.
+    m_waiting.prepend({addresses, true, false});
     if (MainFrame && MainFrame->isVisible())
         OpenWaitingAddresses();
 }
 
 void Module1::OpenWaitingAddresses()
 {
+    // Hand-overs during the question wait behind it.
+    if (m_asking)
+        return;
     while (!m_waiting.isEmpty()) {
-        const QStringList addresses = m_waiting.takeFirst();
-        if (addresses.isEmpty()) {
+        Request request = m_waiting.takeFirst();
+        if (request.addresses.isEmpty()) {
+            m_opening.append({std::nullopt, false});
+            continue;
+        }
+        if (request.addresses.size() > kAskAbove && !request.agreed) {
+            // Asked over the frame, once it shows.
+            if (!MainFrame || !MainFrame->isVisible()) {
+                m_waiting.prepend(request);
+                if (MainFrame)
+                    QTimer::singleShot(0, MainFrame, [this] { OpenWaitingAddresses(); });
+                break;
+            }
+            MessageBoxes* messages = services().messages;
+            m_asking = true;
+            const QPointer<MDIForm1> frame = MainFrame;
+            const bool open =
+                !messages ||
+                messages->Ask(
+                    frame, QString::fromLatin1(BuildInfo::kTitle),
+                    QStringLiteral("%1 個のウィンドウを開きますか?").arg(request.addresses.size()),
+                    MessageBoxes::Default::No);
+            m_asking = false;
+            // Closed while it asked.
+            if (!frame || !frame->isVisible()) {
+                m_waiting.clear();
+                return;
+            }
+            if (!open)
+                continue;
+        }
+        for (const QString& address : std::as_const(request.addresses))
+            m_opening.append({address, request.keepNextWindowUrl});
+    }
+    OpenSome();
+}
+
+void Module1::OpenSome()
+{
+    m_openingQueued = false;
+    // A few now; the rest after the event loop has had its turn, so that
+    // the frame paints and answers while many windows open.
+    constexpr int kAtLeast = 4;
+    constexpr int kAtMost = 8;
+    constexpr int kTurnMs = 40;
+    constexpr int kPauseMs = 10;
+    QElapsedTimer turn;
+    turn.start();
+    for (int opened = 0; !m_opening.isEmpty() &&
+                         (opened < kAtLeast || (opened < kAtMost && turn.elapsed() < kTurnMs));
+         ++opened) {
+        if (!MainFrame) {
+            m_opening.clear();
+            return;
+        }
+        const Pending pending = m_opening.takeFirst();
+        if (!pending.address) {
             NextWindowUrl = StartPage;
             NewBrowserWindow();
             continue;
         }
-        for (const QString& address : addresses) {
-            NextWindowUrl = address;
-            frmBrowser* form = NewBrowserWindow();
-            // A window stays blank under an empty start page; an address the
-            // user handed over by name is opened all the same.
-            if (form && StartPage.isEmpty())
-                form->OpenFirstAddress(address);
-        }
+        const QString handedOver = NextWindowUrl;
+        NextWindowUrl = *pending.address;
+        frmBrowser* form = NewBrowserWindow();
+        // A window stays blank under an empty start page; an address the
+        // user handed over by name is opened all the same.
+        if (form && StartPage.isEmpty())
+            form->OpenFirstAddress(*pending.address);
+        if (pending.keepNextWindowUrl)
+            NextWindowUrl = handedOver;
     }
+    if (!m_opening.isEmpty() && MainFrame && !m_openingQueued) {
+        m_openingQueued = true;
+        QTimer::singleShot(kPauseMs, MainFrame, [this] { OpenSome(); });
+    }
+}
+
+void Module1::CancelOpening()
+{
+    m_waiting.clear();
+    m_opening.clear();
 }
 
 void Module1::Running()

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,8 +34,13 @@ public:
     // drop): each opens in a new document window through NextWindowUrl, in
     // order; none at all opens one window at the start page. Until the frame
     // shows they wait, and its load opens them in place of its Open Page
-    // window.
+    // window. More than kAskAbove windows from one request are asked about
+    // first, once the frame shows; windows open a few at a time, the frame
+    // answering in between.
     void OpenFromOutside(const QStringList& addresses) override;
+    // The same for addresses the user has already agreed to open again (the
+    // previous run's windows): NextWindowUrl stays as it was.
+    void OpenAgreed(const QStringList& addresses);
     frmBrowser* NewPrivateWindow(const QString& address) override;
     QAction* FrameCommand(const QString& name) const override;
     // The same for windows that open before any that wait (the windows of
@@ -43,6 +49,11 @@ public:
     bool AddressesWaiting() const { return !m_waiting.isEmpty(); }
     // Opens what waits; the frame's load calls it.
     void OpenWaitingAddresses();
+    // The frame closes: what is still to open is dropped.
+    void CancelOpening();
+    // Windows agreed to are still to open.
+    bool StillOpening() const { return !m_opening.isEmpty(); }
+    static constexpr int kAskAbove = 20;
 
     // Reports a stored value that does not convert (message box and stderr)
     // and ends the event loop with exit code 1.
@@ -74,6 +85,23 @@ private:
     QPointer<frmSplash> m_splash;
     bool m_stopped = false;
     bool m_dataNoticeShown = false;
+    void OpenSome();
+
+    struct Request
+    {
+        QStringList addresses;
+        bool agreed = false;
+        bool keepNextWindowUrl = false;
+    };
     // One entry per hand-over, each a list of addresses.
-    QList<QStringList> m_waiting;
+    QList<Request> m_waiting;
+    struct Pending
+    {
+        // nullopt stands for a window at the start page.
+        std::optional<QString> address;
+        bool keepNextWindowUrl = false;
+    };
+    QList<Pending> m_opening;
+    bool m_asking = false;
+    bool m_openingQueued = false;
 };

@@ -16,6 +16,8 @@
 namespace {
 // Addresses the question lists by name; the rest are counted.
 constexpr int kListed = 10;
+// The most windows a crashed run's lists reopen.
+constexpr int kReopenAtMost = 100;
 } // namespace
 
 SessionKeeper::SessionKeeper(Module1& module, MDIForm1& frame)
@@ -52,7 +54,12 @@ void SessionKeeper::TakePrevious()
 
 void SessionKeeper::OfferPrevious()
 {
-    const QStringList previous = std::exchange(m_previous, {});
+    QStringList previous = std::exchange(m_previous, {});
+    // A list of thousands would open thousands of pages: the first ones are
+    // offered, and the question says how many are left out.
+    const qsizetype dropped = qMax<qsizetype>(0, previous.size() - kReopenAtMost);
+    const qsizetype found = previous.size();
+    previous = previous.mid(0, kReopenAtMost);
     m_keeping = !Path().isEmpty();
     m_dropLeft = m_keeping;
     MessageBoxes* messages = m_module.services().messages;
@@ -60,11 +67,17 @@ void SessionKeeper::OfferPrevious()
         QStringList listed = previous.mid(0, kListed);
         if (previous.size() > kListed)
             listed.append(QStringLiteral("ほか %1 件").arg(previous.size() - kListed));
-        const QString text =
-            QStringLiteral("前回、Tavrolin は正しく終了しませんでした。\n"
-                           "そのとき開いていた %1 個のウィンドウを開き直しますか？\n\n%2")
-                .arg(previous.size())
-                .arg(listed.join(QLatin1Char('\n')));
+        const QString question =
+            dropped == 0
+                ? QStringLiteral("そのとき開いていた %1 個のウィンドウを開き直しますか？")
+                      .arg(found)
+                : QStringLiteral("そのとき開いていた %1 個のウィンドウのうち、初めの %2 個を"
+                                 "開き直しますか？\n(残りの %3 個は多すぎるため開きません。)")
+                      .arg(found)
+                      .arg(previous.size())
+                      .arg(dropped);
+        const QString text = QStringLiteral("前回、Tavrolin は正しく終了しませんでした。\n%1\n\n%2")
+                                 .arg(question, listed.join(QLatin1Char('\n')));
         // Nothing is written while the question waits: the pages that load
         // meanwhile would replace the list offered, which a run killed before
         // the answer would then lose.
@@ -80,13 +93,11 @@ void SessionKeeper::OfferPrevious()
             m_dropLeft = false;
             return;
         }
-        if (reopen) {
-            // New windows hand their addresses over as any opening does; the
-            // designed hand-over value is back afterwards.
-            const QString handedOver = m_module.NextWindowUrl;
-            m_module.OpenFromOutside(previous);
-            m_module.NextWindowUrl = handedOver;
-        }
+        // New windows hand their addresses over as any opening does; the
+        // designed hand-over value is back afterwards. Answered already, the
+        // windows are not asked about again.
+        if (reopen)
+            m_module.OpenAgreed(previous);
     }
     SaveSoon();
 }
@@ -120,8 +131,13 @@ void SessionKeeper::Save()
     if (!m_keeping)
         return;
     const QStringList addresses = OpenAddresses();
-    // The taken lists go once this program's own holds what was reopened.
-    SessionFile::Lists* left = std::exchange(m_dropLeft, false) ? m_lists.get() : nullptr;
+    // The taken lists go once this program's own holds all that was
+    // reopened: the windows open a few at a time.
+    SessionFile::Lists* left = nullptr;
+    if (m_dropLeft && !m_module.StillOpening()) {
+        m_dropLeft = false;
+        left = m_lists.get();
+    }
     m_writer.start([path = Path(), addresses, left] {
         if (addresses.isEmpty())
             SessionFile::Remove(path);

@@ -151,6 +151,38 @@ private slots:
         QVERIFY(program.waitForFinished(kTimeout));
     }
 
+    // A crashed run's list of hundreds reopens its first hundred only.
+    void longListReopensItsFirstHundred()
+    {
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines.append(m_secondUrl + QStringLiteral("?n=%1").arg(i));
+        QVERIFY(QDir().mkpath(QFileInfo(m_kept).path()));
+        QFile list(m_kept);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(lines.join(u'\n').toUtf8() + '\n');
+        list.close();
+
+        QProcess program;
+        program.setProcessEnvironment(m_home->environment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(TAVROLIN_EXECUTABLE), {});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        const QString question = QuestionBesideTheFrame(program.processId());
+        QVERIFY2(!question.isEmpty(), "no question besides the frame");
+        QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question}));
+        QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")}));
+        const QStringList expected = QStringList{m_firstUrl} + lines.mid(0, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadLines(m_kept), expected, kTimeout);
+        QTest::qWait(2000);
+        QCOMPARE(ReadLines(m_kept), expected);
+        // Not asked a second time: the frame is the one window.
+        QCOMPARE(VisibleFrameWindows(program.processId()).size(), 1);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(kTimeout));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
 private:
     std::unique_ptr<ProgramHome> m_home;
     QString m_first;

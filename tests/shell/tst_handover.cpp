@@ -73,6 +73,54 @@ private slots:
         QCOMPARE(ActiveForm()->cboAddress->currentText(), QStringLiteral("http://start.example/"));
     }
 
+    // One request for more than 20 windows asks first, over the shown frame;
+    // the windows then open a few at a time, in order.
+    void manyWindowsAreAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("beforeTheFrame");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("20, handed over") << 20 << false << false;
+        QTest::newRow("21, handed over, no") << 21 << false << false;
+        QTest::newRow("21, handed over, yes") << 21 << false << true;
+        QTest::newRow("300 on the command line, yes") << 300 << true << true;
+        QTest::newRow("300 on the command line, no") << 300 << true << false;
+    }
+    void manyWindowsAreAskedAboutFirst()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, beforeTheFrame);
+        QFETCH(bool, answer);
+        QStringList addresses;
+        for (int i = 0; i < count; ++i)
+            addresses.append(QStringLiteral("http://w%1.example/").arg(i));
+        Load("http://start.example/", "0");
+        m_messages.answer = answer;
+        bool frameShown = false;
+        m_messages.whileAsked = [&] {
+            frameShown = m_module->MainFrame->isVisible();
+        };
+        if (beforeTheFrame)
+            m_module->OpenFromOutside(addresses);
+        QVERIFY(m_module->MainFrame->Show());
+        if (!beforeTheFrame)
+            m_module->OpenFromOutside(addresses);
+        const bool asks = count > 20;
+        QTRY_COMPARE(m_messages.messages.size(), asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(m_messages.messages.first().text,
+                     QStringLiteral("%1 個のウィンドウを開きますか?").arg(count));
+            QVERIFY(frameShown);
+        }
+        const QStringList expected = !asks || answer ? addresses : QStringList();
+        // A few at a time: the frame answers in between.
+        if (!expected.isEmpty())
+            QVERIFY(Opened().size() < count);
+        QTRY_COMPARE_WITH_TIMEOUT(Opened(), expected, 30000);
+        QTest::qWait(100);
+        QCOMPARE(Opened(), expected);
+    }
+
     void emptyStartPageStillOpensNamedAddresses()
     {
         Load("", "0");

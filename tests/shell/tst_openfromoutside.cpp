@@ -90,6 +90,7 @@ private slots:
     void silentProgramIsLeftAlone();
     void overLongHandOverIsRefused();
     void startStormHandsEverythingToOne();
+    void manyWindowsAreAskedAboutFirst();
 
 private:
     // Starts the program in the pages folder; `debugPort` 0 leaves the
@@ -461,6 +462,71 @@ void OpenFromOutsideTest::startStormHandsEverythingToOne()
     QVERIFY(WaitForPages(port, expected));
     QCOMPARE(VisibleFrameWindows().size(), 1);
     QCOMPARE(VisibleFrameWindows(program->processId()).size(), 1);
+}
+
+// More than 20 windows from one start ask first, over the frame: on the
+// command line and handed over alike.
+void OpenFromOutsideTest::manyWindowsAreAskedAboutFirst()
+{
+    m_home = std::make_unique<ProgramHome>();
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+                                  "Max Form=1\nOpen Page=0\n"));
+    QStringList arguments;
+    QStringList expected;
+    for (int i = 0; i < 25; ++i) {
+        QFile page(m_pages.filePath(QStringLiteral("many%1.htm").arg(i)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<title>Many %1</title>%1").arg(i).toUtf8());
+        arguments.append(QFileInfo(page).fileName());
+        expected.append(QStringLiteral("many%1.htm Many %1").arg(i));
+    }
+    expected.sort();
+    const quint16 port = FreeLocalPort();
+    QProcess* program = Start(arguments, port);
+    const auto question = [&] {
+        QString found;
+        [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [&] {
+                for (const QString& window : VisibleFrameWindows(program->processId()))
+                    if (IsDialogWindow(window))
+                        found = window;
+                return !found.isEmpty();
+            },
+            kStartTimeout);
+        return found;
+    };
+    // Keys sent before the dialog takes input are lost: sent again until it
+    // has gone.
+    const auto answer = [&](const QString& dialog, const QString& key) {
+        return QTest::qWaitFor(
+            [&] {
+                Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+                Xdotool({QStringLiteral("key"), key});
+                return QTest::qWaitFor(
+                    [&] { return !VisibleFrameWindows(program->processId()).contains(dialog); },
+                    1000);
+            },
+            kStartTimeout);
+    };
+    const QString first = question();
+    QVERIFY2(!first.isEmpty(), "no question before 25 windows");
+    QCOMPARE(PageFiles(port), QStringList());
+    // No: nothing opens.
+    QVERIFY(answer(first, QStringLiteral("alt+n")));
+    QTest::qWait(1000);
+    QCOMPARE(PageFiles(port), QStringList());
+
+    // Handed over, the same question; Yes opens all 25.
+    QProcess* second = Start(arguments, 0);
+    QVERIFY(second->waitForFinished(kStartTimeout));
+    QCOMPARE(second->exitCode(), 0);
+    const QString again = question();
+    QVERIFY2(!again.isEmpty(), "no question before 25 handed-over windows");
+    QVERIFY(answer(again, QStringLiteral("alt+y")));
+    QVERIFY(WaitForPages(port, expected));
+    // The frame went on answering: a start meanwhile is handed over.
+    QCOMPARE(RunToEnd({"a.htm"}), 0);
+    QVERIFY(WaitForPages(port, QStringList{"a.htm Page a"} + expected));
 }
 
 QTEST_GUILESS_MAIN(OpenFromOutsideTest)

@@ -295,6 +295,32 @@ private slots:
                  qPrintable(kept.join(u' ')));
     }
 
+    // A list of thousands reopens its first hundred, a few at a time, and
+    // the question says how many are left out; they are not asked about a
+    // second time. The old list goes once all hundred are kept.
+    void longListReopensItsFirstHundred()
+    {
+        const QString legacy = SessionFile::PathIn(m_data->path(), 1);
+        QStringList lines;
+        for (int i = 0; i < 2000; ++i)
+            lines.append(QStringLiteral("http://p%1.test/").arg(i));
+        QVERIFY(SessionFile::Write(legacy, lines));
+        m_messages.answer = true;
+        Start();
+        QTRY_COMPARE(m_messages.messages.size(), 1);
+        const QString asked = m_messages.messages.first().text;
+        QVERIFY2(asked.contains("2000 個") && asked.contains("初めの 100 個") &&
+                     asked.contains("残りの 1900 個"),
+                 qPrintable(asked));
+        QVERIFY(Opened().size() < 101);
+        QStringList expected{"http://start.test/"};
+        expected += lines.mid(0, 100);
+        QTRY_COMPARE(Opened(), expected);
+        QTRY_COMPARE(Kept(), expected);
+        QCOMPARE(m_messages.messages.size(), 1);
+        QCOMPARE(m_module->NextWindowUrl, QStringLiteral("http://start.test/"));
+    }
+
     void readsWhatItWrites()
     {
         const QString path = m_data->filePath(QStringLiteral("sub/open-windows.txt"));

@@ -12,6 +12,23 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+namespace {
+
+// Takes the focus from `view` and what lies in it before the page's drawing
+// widget leaves it. Qt moves the focus of a widget that is hidden on by
+// Tab, and the engine's drawing widget passes that Tab to the page as a
+// key press of the user's.
+void LetGoOfFocus(QWidget* view)
+{
+    if (!view)
+        return;
+    QWidget* focused = view->window()->focusWidget();
+    if (focused && (focused == view || view->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
+} // namespace
+
 EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
     : m_view(new QWebEngineView(this)), m_home(home)
 {
@@ -24,6 +41,7 @@ EngineFullScreen::EngineFullScreen(QWebEnginePage* page, QWebEngineView* home)
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, this, &EngineFullScreen::Leave);
     addAction(leave);
+    LetGoOfFocus(home);
     m_view->setPage(page);
     Name(page->title());
     connect(page, &QWebEnginePage::titleChanged, this, &EngineFullScreen::Name);
@@ -106,6 +124,7 @@ EngineFullScreen::~EngineFullScreen()
 {
     QWebEnginePage* page = m_view->page();
     if (m_home) {
+        LetGoOfFocus(m_view);
         m_home->setPage(page);
         m_home->window()->activateWindow();
         m_home->setFocus();

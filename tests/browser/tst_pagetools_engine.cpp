@@ -106,6 +106,7 @@ private slots:
     void pagePrintButtonOpensThePreviewOnce();
     void f11CoversTheScreen();
     void pageFullScreenAndEscape();
+    void fullScreenMovesNoKeysToThePage();
     void pageCannotTakeFullScreenBackUnasked_data();
     void pageCannotTakeFullScreenBackUnasked();
     void favoriteAddedIsListedAndOpened();
@@ -169,6 +170,16 @@ void PageToolsEngineTest::initTestCase()
     m_server.Route("/video", [](const HttpServer::Request&) {
         return Page("Video", "<div id='v' style='width:200px;height:60px;background:#888'"
                              " onclick='this.requestFullscreen()'>play</div>");
+    });
+    // Notes every key event it is given.
+    m_server.Route("/fskeys", [](const HttpServer::Request&) {
+        return Page("Keys", "<div id='v' style='width:200px;height:60px;background:#888'"
+                            " onclick='this.requestFullscreen()'>play</div>"
+                            "<script>window.keys = [];"
+                            " for (const type of ['keydown', 'keypress', 'keyup'])"
+                            "  addEventListener(type, e => window.keys.push("
+                            "   type + ' ' + e.key + (e.isTrusted ? ' trusted' : '')), true);"
+                            "</script>");
     });
     // Asks for full screen again as soon as it has left it.
     m_server.Route("/fstrap", [](const HttpServer::Request&) {
@@ -598,6 +609,32 @@ void PageToolsEngineTest::pageFullScreenAndEscape()
     QCOMPARE(web->page()->title(), QStringLiteral("Video"));
 }
 
+// Moving the page into full screen and back hands it no key: the engine
+// turns a focus that comes by Tab into a Tab key press of the page's.
+void PageToolsEngineTest::fullScreenMovesNoKeysToThePage()
+{
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/fskeys")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Keys"), kLoadTimeout);
+    Activate();
+    auto* web = static_cast<EngineWebView*>(form->brwWebBrowser);
+    const QString keys = QStringLiteral("window.keys.join(', ')");
+    ClickElement(ViewOf(form), QStringLiteral("#v"));
+    QTRY_VERIFY_WITH_TIMEOUT(web->fullScreenWindow(), kLoadTimeout);
+    QTRY_VERIFY(EvaluateJs(web->page(), QStringLiteral("!!document.fullscreenElement")).toBool());
+    QVERIFY(QTest::qWaitForWindowActive(web->fullScreenWindow()));
+    QTest::qWait(300);
+    QCOMPARE(EvaluateJs(web->page(), keys).toString(), QString());
+    web->page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);
+    QCOMPARE(ViewOf(form)->page(), web->page());
+    QTRY_VERIFY(ViewOf(form)->focusProxy()->hasFocus());
+    QTest::qWait(300);
+    QCOMPARE(EvaluateJs(web->page(), keys).toString(), QString());
+    // Keys the user types still reach it.
+    QTest::keyClick(ViewOf(form)->focusProxy(), Qt::Key_A);
+    QTRY_VERIFY(EvaluateJs(web->page(), keys).toString().startsWith(QStringLiteral("keydown a")));
+}
+
 void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked_data()
 {
     QTest::addColumn<bool>("closed");
@@ -623,17 +660,21 @@ void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
     int asked = 0;
     connect(web->page(), &QWebEnginePage::fullScreenRequested, form,
             [&asked](const QWebEngineFullScreenRequest& request) { asked += request.toggleOn(); });
+    // The page asks again at once, with no gesture of the user's: leaving
+    // hands it no key that would count as one, so the engine refuses it
+    // and says so on the page's console.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("API can only be initiated by a user "
+                                                           "gesture")));
     // Closed by the window manager, the window leaves full screen as Esc does.
     if (closed)
         full->close();
     else
         QTest::keyClick(full->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!web->fullScreenWindow(), kLoadTimeout);
-    // The page asked again at once and was refused (or, on a machine so
-    // slow that the click's activation ran out, the engine denied it).
     QTRY_VERIFY_WITH_TIMEOUT(
-        asked > 0 || EvaluateJs(web->page(), QStringLiteral("window.denied === true")).toBool(),
-        kLoadTimeout);
+        EvaluateJs(web->page(), QStringLiteral("window.denied === true")).toBool(), kLoadTimeout);
+    QCOMPARE(asked, 0);
     QVERIFY(!web->fullScreenWindow());
     QCOMPARE(ViewOf(form)->page(), web->page());
     QVERIFY(form->isVisible());

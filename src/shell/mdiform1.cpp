@@ -536,5 +536,12 @@ PlacementCheck::Desktop MDIForm1::CurrentDesktop(QSize decoration) const
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         desktop.available = primary->availableGeometry();
     desktop.decoration = decoration;
+    // Below its bars' least size a bar shows nothing of use: the menu bar
+    // at least its first menu, the toolbar its button for the buttons that
+    // do not fit.
+    const QSize menus = menuBar()->minimumSizeHint();
+    const QSize tools = tbToolBar->minimumSizeHint();
+    desktop.bars = QSize(std::max(menus.width(), tools.width()),
+                         menuBar()->sizeHint().height() + tbToolBar->height());
     return desktop;
 }

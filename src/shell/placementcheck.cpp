@@ -30,7 +30,16 @@ bool CanShow(const FramePlacement& placement, const Desktop& desktop)
     const std::optional<int> height = Pixels(placement.height, scale, 1, kLargestCoordinate);
     if (!top || !left || !width || !height)
         return false;
-    if (*width - desktop.decoration.width() < 1 || *height - desktop.decoration.height() < 1)
+    const int clientWidth = *width - desktop.decoration.width();
+    const int clientHeight = *height - desktop.decoration.height();
+    if (clientWidth < 1 || clientHeight < 1)
+        return false;
+    const bool designed = placement.top == kDesignedPlacement.top &&
+                          placement.left == kDesignedPlacement.left &&
+                          placement.width == kDesignedPlacement.width &&
+                          placement.height == kDesignedPlacement.height;
+    // Narrower than its menu bar and toolbar, the frame shows neither.
+    if (!designed && (clientWidth < desktop.bars.width() || clientHeight < desktop.bars.height()))
         return false;
     if (desktop.screens.isEmpty())
         return true;
@@ -48,7 +57,7 @@ std::optional<FramePlacement> Replacement(const FramePlacement& stored, const De
         area = desktop.screens.value(0);
     if (area.isEmpty())
         area = QRect(0, 0, 800, 600);
-    const QSize least = desktop.decoration + QSize(1, 1);
+    const QSize least = desktop.decoration + desktop.bars.expandedTo(QSize(1, 1));
     const QSize size(std::max(area.width() * 3 / 4, least.width()),
                      std::max(area.height() * 3 / 4, least.height()));
     QRect frame(QPoint(0, 0), size);

@@ -22,14 +22,22 @@ struct Desktop
     // Border and title bar around the client area; empty until the window
     // manager has framed the window, and without a window manager.
     QSize decoration{0, 0};
+    // The client area the frame's menu bar and toolbar need to be of use;
+    // empty where nothing is asked for.
+    QSize bars{0, 0};
 };
+
+// The design's placement where no Status key is stored: kept as it is,
+// however small.
+inline constexpr FramePlacement kDesignedPlacement{0, 0, 500, 400};
 
 // The window system's coordinates and sizes are 16-bit (X11).
 inline constexpr int kLargestCoordinate = 32767;
 
 // True when the window system can show the frame there: each value a
 // number within the window system's range, a client area of at least one
-// pixel inside the decoration, and some part of the frame on a screen.
+// pixel inside the decoration and, but for the designed placement, room for
+// the bars, and some part of the frame on a screen.
 bool CanShow(const FramePlacement& placement, const Desktop& desktop);
 
 // nullopt where the frame can be shown at `stored`; otherwise three

@@ -70,8 +70,13 @@ private slots:
                                 << true << Twips::ToPixels(3000, 1500, 9000, 6000);
         QTest::newRow("designed 500 x 400")
             << QByteArray() << true << Twips::ToPixels(0, 0, 500, 400);
-        QTest::newRow("tiny width") << QByteArray("Form Width=150\nForm Height=6000\n") << true
-                                    << Twips::ToPixels(0, 0, 150, 6000);
+        // Narrower or lower than the menu bar and the toolbar need.
+        QTest::newRow("tiny width")
+            << QByteArray("Form Width=150\nForm Height=6000\n") << false << QRect();
+        QTest::newRow("lower than the bars")
+            << QByteArray("Form Width=9000\nForm Height=900\n") << false << QRect();
+        QTest::newRow("room for the bars") << QByteArray("Form Width=3000\nForm Height=3000\n")
+                                           << true << Twips::ToPixels(0, 0, 3000, 3000);
         QTest::newRow("larger than the screen")
             << QByteArray("Form Width=9000\nForm Height=32768\n") << true
             << Twips::ToPixels(0, 0, 9000, 32768);

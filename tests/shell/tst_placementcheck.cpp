@@ -90,6 +90,36 @@ private slots:
         QVERIFY(PlacementCheck::CanShow(*usable, desktop));
     }
 
+    // A stored frame narrower or lower than its menu bar and toolbar need is
+    // of no use; the design's own 500 x 400 twips stays as designed.
+    void roomForTheBars_data()
+    {
+        QTest::addColumn<Placement>("placement");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("10 pixels wide") << Placement{0, 0, 150, 6000} << false;
+        // Inside a border of 2 and a title bar of 25 pixels.
+        QTest::newRow("one pixel short of the width")
+            << Placement{0, 0, (59 + 1) * 15, 6000} << false;
+        QTest::newRow("just wide enough") << Placement{0, 0, (59 + 2) * 15, 6000} << true;
+        QTest::newRow("one pixel short of the height")
+            << Placement{0, 0, 9000, (52 + 24) * 15} << false;
+        QTest::newRow("just high enough") << Placement{0, 0, 9000, (52 + 25) * 15} << true;
+        QTest::newRow("designed 500 x 400") << Placement{0, 0, 500, 400} << true;
+        QTest::newRow("500 x 400 elsewhere") << Placement{1500, 1500, 500, 400} << false;
+    }
+    void roomForTheBars()
+    {
+        QFETCH(Placement, placement);
+        QFETCH(bool, shown);
+        Desktop desktop = OneScreen(kOpenbox);
+        desktop.bars = QSize(59, 52);
+        QCOMPARE(PlacementCheck::CanShow(placement, desktop), shown);
+        if (shown)
+            return;
+        const Placement usable = PlacementCheck::Replacement(placement, desktop).value();
+        QVERIFY(PlacementCheck::CanShow(usable, desktop));
+    }
+
     void aSecondScreenCounts()
     {
         Desktop desktop = OneScreen(kOpenbox);

@@ -7,20 +7,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The widest result the bar shows without cutting it.
+const char* const kWidestResults[] = {"見つかりません", "9999 / 9999 件"};
+// Room the text box keeps in one row, in average characters.
+constexpr int kBoxChars = 14;
+} // namespace
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("findBar"));
     setAccessibleName(QStringLiteral("ページ内検索"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(4);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    // The window sizes the bar; FitTo rearranges it for that width.
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
+    m_firstRow = new QHBoxLayout;
+    m_firstRow->setSpacing(4);
+    m_secondRow = new QHBoxLayout;
+    m_secondRow->setSpacing(4);
+    rows->addLayout(m_firstRow);
+    rows->addLayout(m_secondRow);
 
-    auto* label = new QLabel(QStringLiteral("検索(&I):"), this);
+    m_label = new QLabel(QStringLiteral("検索(&I):"), this);
+    m_label->setObjectName(QStringLiteral("findLabel"));
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("findText"));
     m_text->setAccessibleName(QStringLiteral("検索する文字列"));
-    label->setBuddy(m_text);
+    m_label->setBuddy(m_text);
     m_previous = new QToolButton(this);
     m_previous->setObjectName(QStringLiteral("findPrevious"));
     m_previous->setText(QStringLiteral("前へ"));
@@ -38,21 +55,22 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     m_close->setText(QStringLiteral("閉じる"));
     m_close->setToolTip(QStringLiteral("検索バーを閉じる (Esc)"));
 
-    // In a narrow window the text box, the check box and the result give way;
-    // the buttons keep their size.
-    const int few = fontMetrics().averageCharWidth() * 6;
-    m_text->setMinimumWidth(few);
-    m_case->setMinimumWidth(few);
-    m_case->setToolTip(m_case->text().remove(QLatin1String("(&C)")));
-    m_result->setMinimumWidth(few);
+    // Only the text box gives way; every text shows whole, on a second row
+    // when one is too narrow for them.
+    m_text->setMinimumWidth(fontMetrics().averageCharWidth() * 6);
+    int resultWidth = 0;
+    for (const char* text : kWidestResults)
+        resultWidth =
+            qMax(resultWidth, m_result->fontMetrics().horizontalAdvance(QString::fromUtf8(text)));
+    m_result->setMinimumWidth(resultWidth + 2 * m_result->margin());
 
-    layout->addWidget(label);
-    layout->addWidget(m_text, 1);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_next);
-    layout->addWidget(m_case);
-    layout->addWidget(m_result);
-    layout->addWidget(m_close);
+    m_firstRow->addWidget(m_label);
+    m_firstRow->addWidget(m_text, 1);
+    m_firstRow->addWidget(m_previous);
+    m_firstRow->addWidget(m_next);
+    m_firstRow->addWidget(m_case);
+    m_firstRow->addWidget(m_result);
+    m_firstRow->addWidget(m_close);
 
     connect(m_text, &QLineEdit::textEdited, this, [this] { RequestFind(false); });
     connect(m_text, &QLineEdit::returnPressed, this, [this] { RequestFind(false); });
@@ -70,11 +88,66 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     hide();
 }
 
+int FindBar::OneRowWidth() const
+{
+    const int spacing = m_firstRow->spacing();
+    const QMargins margins = layout()->contentsMargins();
+    int width = margins.left() + margins.right() + 6 * spacing;
+    width += fontMetrics().averageCharWidth() * kBoxChars;
+    const QList<const QWidget*> parts{m_label, m_previous, m_next, m_case, m_close};
+    for (const QWidget* part : parts)
+        width += part->sizeHint().width();
+    return width + m_result->minimumWidth();
+}
+
+QSize FindBar::minimumSizeHint() const
+{
+    // The narrowest layout: the case box on a row of its own.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = m_firstRow->spacing();
+    int first = m_text->minimumWidth() + m_result->minimumWidth() + 5 * spacing;
+    const QList<const QWidget*> parts{m_label, m_previous, m_next, m_close};
+    for (const QWidget* part : parts)
+        first += part->sizeHint().width();
+    const int width = qMax(first, m_case->sizeHint().width()) + margins.left() + margins.right();
+    return QSize(width, QWidget::minimumSizeHint().height());
+}
+
+void FindBar::FitTo(int width)
+{
+    const bool twoRows = width < OneRowWidth();
+    if (twoRows == m_twoRows)
+        return;
+    m_twoRows = twoRows;
+    m_firstRow->removeWidget(m_case);
+    m_secondRow->removeWidget(m_case);
+    if (twoRows) {
+        m_secondRow->addWidget(m_case);
+        m_secondRow->addStretch(1);
+    } else {
+        // Before the result and the close button, which stay last.
+        if (QLayoutItem* stretch = m_secondRow->takeAt(0))
+            delete stretch;
+        m_firstRow->insertWidget(m_firstRow->indexOf(m_result), m_case);
+    }
+    layout()->activate();
+}
+
+void FindBar::resizeEvent(QResizeEvent* event)
+{
+    FitTo(width());
+    QWidget::resizeEvent(event);
+}
+
 void FindBar::Open()
 {
+    const bool again = isHidden() && !m_text->text().isEmpty();
     show();
     m_text->setFocus(Qt::ShortcutFocusReason);
     m_text->selectAll();
+    // The term kept from before, with its count as it is now.
+    if (again)
+        RequestFind(false);
 }
 
 QString FindBar::text() const
@@ -94,6 +167,8 @@ QString FindBar::resultText() const
 
 void FindBar::ShowResult(int active, int count)
 {
+    if (m_ended)
+        return;
     const bool missing = count == 0 && !m_text->text().isEmpty();
     if (m_text->text().isEmpty())
         m_result->clear();
@@ -109,6 +184,7 @@ void FindBar::ShowResult(int active, int count)
 
 void FindBar::RequestFind(bool backward)
 {
+    m_ended = false;
     if (m_text->text().isEmpty())
         ShowResult(0, 0);
     emit FindRequested(m_text->text(), backward, m_case->isChecked());
@@ -116,6 +192,11 @@ void FindBar::RequestFind(bool backward)
 
 void FindBar::Close()
 {
+    // The end of the search answers too; it is no result to show.
+    m_ended = true;
+    m_result->clear();
+    m_result->setAccessibleName(QString());
+    m_text->setStyleSheet(QString());
     hide();
     emit Closed();
 }

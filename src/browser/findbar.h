@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -17,8 +18,13 @@ class FindBar : public QWidget
 public:
     explicit FindBar(QWidget* parent = nullptr);
 
-    // Shows the bar with the focus in its text box, the text selected.
+    // Shows the bar with the focus in its text box, the text selected; a
+    // text kept from before is looked for again.
     void Open();
+    // Lays the bar out for `width`: one row where everything fits whole,
+    // otherwise the case box on a second row.
+    void FitTo(int width);
+    QSize minimumSizeHint() const override;
     QString text() const;
     bool caseSensitive() const;
     // "n / m 件", or 見つかりません with the box coloured.
@@ -34,10 +40,20 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RequestFind(bool backward);
     void Close();
+    // The width one row needs for every text to show whole.
+    int OneRowWidth() const;
+
+    QHBoxLayout* m_firstRow = nullptr;
+    QHBoxLayout* m_secondRow = nullptr;
+    QLabel* m_label = nullptr;
+    bool m_twoRows = false;
+    // Closed: the answer to the search's end is no result to show.
+    bool m_ended = false;
 
     QLineEdit* m_text = nullptr;
     QToolButton* m_previous = nullptr;

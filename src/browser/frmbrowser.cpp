@@ -370,6 +370,7 @@ void frmBrowser::Form_Resize()
     // The find bar takes its room from the foot of the page; closed, it
     // leaves the layout as it is.
     if (findBar && findBar->isVisible()) {
+        findBar->FitTo(width());
         const int barHeight = findBar->sizeHint().height();
         findBar->setGeometry(0, height() - barHeight, width(), barHeight);
         if (layout.viewHeight)

@@ -34,6 +34,9 @@ struct CommandSpec
 // Only keys the designed menus leave free.
 const CommandSpec kCommands[] = {
     {"PAGE_ADDRESS", "アドレス欄へ移動", "Ctrl+L;Alt+D;F6", &PageCommands::FocusAddress},
+    // Beside the menus' Ctrl+R and Ctrl+T, as in other browsers.
+    {"PAGE_BACK", "戻る", "Alt+Left", &PageCommands::GoBack},
+    {"PAGE_FORWARD", "進む", "Alt+Right", &PageCommands::GoForward},
     {"PAGE_FIND", "ページ内を検索(&N)...", "Ctrl+F", &PageCommands::Find},
     {"PAGE_FIND_NEXT", "次を検索", "F3", &PageCommands::FindNext},
     {"PAGE_FIND_PREVIOUS", "前を検索", "Shift+F3", &PageCommands::FindPrevious},
@@ -106,6 +109,18 @@ void PageCommands::FocusAddress()
 {
     m_form.cboAddress->setFocus(Qt::ShortcutFocusReason);
     m_form.ShowAddressStart(true);
+}
+
+void PageCommands::GoBack()
+{
+    if (WebView* view = View())
+        view->GoBack();
+}
+
+void PageCommands::GoForward()
+{
+    if (WebView* view = View())
+        view->GoForward();
 }
 
 void PageCommands::Find()

@@ -25,6 +25,8 @@ public:
     QAction* Action(const QString& name) const;
 
     void FocusAddress();
+    void GoBack();
+    void GoForward();
     void Find();
     void FindNext();
     void FindPrevious();

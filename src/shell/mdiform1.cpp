@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,6 +161,8 @@ void MDIForm1::EndSession()
 void MDIForm1::ToggleFullScreen()
 {
     if (isFullScreen()) {
+        if (m_fullScreenNotice)
+            m_fullScreenNotice->hide();
         setWindowState(m_stateBeforeFullScreen & ~Qt::WindowFullScreen);
         if (!(m_stateBeforeFullScreen & Qt::WindowMaximized))
             setGeometry(m_geometryBeforeFullScreen);
@@ -171,6 +174,45 @@ void MDIForm1::ToggleFullScreen()
     if (const QScreen* display = screen())
         setGeometry(display->geometry());
     setWindowState(windowState() | Qt::WindowFullScreen);
+    ShowFullScreenNotice();
+}
+
+// Nothing on a full screen says how to get out, as a page's full screen
+// says it too.
+void MDIForm1::ShowFullScreenNotice()
+{
+    if (!m_fullScreenNotice) {
+        m_fullScreenNotice = new QLabel(tr("F11 キーで全画面表示を終了します"), this);
+        m_fullScreenNotice->setObjectName(QStringLiteral("FrameFullScreenNotice"));
+        m_fullScreenNotice->setAccessibleName(m_fullScreenNotice->text());
+        m_fullScreenNotice->setTextFormat(Qt::PlainText);
+        m_fullScreenNotice->setAlignment(Qt::AlignCenter);
+        m_fullScreenNotice->setMargin(12);
+        m_fullScreenNotice->setAutoFillBackground(true);
+        m_fullScreenNotice->setStyleSheet(
+            QStringLiteral("background: rgba(32, 32, 32, 220); color: white;"));
+        m_fullScreenNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_noticeTimer.setSingleShot(true);
+        m_noticeTimer.setInterval(kFullScreenNoticeMs);
+        connect(&m_noticeTimer, &QTimer::timeout, m_fullScreenNotice, &QWidget::hide);
+    }
+    m_fullScreenNotice->adjustSize();
+    PlaceFullScreenNotice();
+    m_fullScreenNotice->raise();
+    m_fullScreenNotice->show();
+    m_noticeTimer.start();
+}
+
+void MDIForm1::PlaceFullScreenNotice()
+{
+    if (m_fullScreenNotice)
+        m_fullScreenNotice->move((width() - m_fullScreenNotice->width()) / 2, 24);
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceFullScreenNotice();
 }
 
 MDIForm1::~MDIForm1()
@@ -365,6 +407,16 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
             &FrameCommands::ShowPreferences);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's close keys answer wherever the focus is; the same keys on
+    // the window's system menu would make both ambiguous.
+    if (const QMenu* system = sub->systemMenu()) {
+        for (QAction* item : system->actions()) {
+            const QList<QKeySequence> keys = item->shortcuts();
+            if (keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)) ||
+                keys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                item->setShortcuts({});
+        }
+    }
     // A closed page's memory would otherwise stay with the process.
     if (form->brwWebBrowser)
         connect(form->brwWebBrowser, &WebView::NavigateComplete, m_session,

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 
 class FrameCommands;
 class FrameToolBar;
@@ -18,6 +19,7 @@ class StatusPanel;
 class WindowCommands;
 class frmBrowser;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -74,6 +76,8 @@ public:
 
     // F11: the frame covers the screen, or goes back to how it was.
     void ToggleFullScreen();
+    // How long the frame's full screen says how to leave it.
+    static constexpr int kFullScreenNoticeMs = 4000;
 
     // The frame's own menus, shown while no document window is open.
     const QList<QMenu*>& FrameMenus() const { return m_frameMenus; }
@@ -103,6 +107,7 @@ protected:
     // Files and links dropped on the empty workspace open in new windows.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -118,6 +123,8 @@ private:
     void CorrectForFrame();
     PlacementCheck::Desktop CurrentDesktop(QSize decoration = QSize(0, 0)) const;
     void CloseIfWaitingAndEmpty();
+    void ShowFullScreenNotice();
+    void PlaceFullScreenNotice();
 
     Module1& m_module;
     QMdiArea* m_mdiArea = nullptr;
@@ -136,6 +143,8 @@ private:
     bool m_saveFailureShown = false;
     SessionKeeper* m_session = nullptr;
     Qt::WindowStates m_stateBeforeFullScreen;
+    QPointer<QLabel> m_fullScreenNotice;
+    QTimer m_noticeTimer;
     QRect m_geometryBeforeFullScreen;
     // Outer size asked for before the window manager had framed the window.
     std::optional<QSize> m_pendingOuterSize;

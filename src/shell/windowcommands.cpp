@@ -4,9 +4,13 @@
 #include "platform/sharedstate.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
+#include "shell/toolbar.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
@@ -14,7 +18,8 @@ struct CommandSpec
 {
     const char* name;
     const char* caption;
-    const char* shortcut;
+    // Separated by ';'.
+    const char* shortcuts;
     void (WindowCommands::*handler)();
 };
 
@@ -24,6 +29,14 @@ const CommandSpec kCommands[] = {
     {"FRAME_REOPEN_WINDOW", "閉じたウィンドウを開き直す", "Ctrl+Shift+T",
      &WindowCommands::ReopenClosedWindow},
     {"FRAME_HISTORY", "履歴", "Ctrl+H", &WindowCommands::ShowHistory},
+    {"FRAME_CLOSE_WINDOW", "ウィンドウを閉じる", "Ctrl+F4;Ctrl+W",
+     &WindowCommands::CloseActiveWindow},
+    // Shift+Tab comes as Backtab from the keyboard.
+    {"FRAME_NEXT_WINDOW", "次のウィンドウ", "Ctrl+Tab;Ctrl+F6", &WindowCommands::NextWindow},
+    {"FRAME_PREVIOUS_WINDOW", "前のウィンドウ", "Ctrl+Shift+Tab;Ctrl+Shift+Backtab;Ctrl+Shift+F6",
+     &WindowCommands::PreviousWindow},
+    // The document windows' own Ctrl+N takes over once one is open.
+    {"FRAME_NEW_WINDOW", "新規表示", "Ctrl+N", &WindowCommands::NewWindowOnEmptyFrame},
 };
 
 } // namespace
@@ -34,11 +47,46 @@ WindowCommands::WindowCommands(Module1& module, MDIForm1& frame)
     for (const CommandSpec& row : kCommands) {
         auto* action = new QAction(QString::fromUtf8(row.caption), &m_frame);
         action->setObjectName(QString::fromLatin1(row.name));
-        action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromLatin1(row.shortcuts).split(u';'))
+            keys.append(QKeySequence(key));
+        action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, row.handler);
         m_frame.addAction(action);
         m_actions.append(action);
     }
+    // Activation changes as windows open and close; the list is known after.
+    connect(m_frame.mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this] { QTimer::singleShot(0, this, &WindowCommands::UpdateNewWindowKey); });
+}
+
+void WindowCommands::UpdateNewWindowKey()
+{
+    // Two actions on one key would both be refused as ambiguous.
+    if (QAction* key = Action(QStringLiteral("FRAME_NEW_WINDOW")))
+        key->setEnabled(m_frame.mdiArea()->subWindowList().isEmpty());
+}
+
+void WindowCommands::CloseActiveWindow()
+{
+    // Through the window's own close, which asks the page first.
+    if (QMdiSubWindow* sub = m_frame.mdiArea()->currentSubWindow())
+        sub->close();
+}
+
+void WindowCommands::NextWindow()
+{
+    m_frame.mdiArea()->activateNextSubWindow();
+}
+
+void WindowCommands::PreviousWindow()
+{
+    m_frame.mdiArea()->activatePreviousSubWindow();
+}
+
+void WindowCommands::NewWindowOnEmptyFrame()
+{
+    m_frame.ToolBarCommands()->tbToolBar_ButtonClick(QStringLiteral("NewDoc"));
 }
 
 QAction* WindowCommands::Action(const QString& name) const

@@ -14,9 +14,11 @@ class QAction;
 class frmBrowser;
 
 // The frame's commands beyond its menus: a private window, the window closed
-// last opened again, the history. Each is an action of the frame on a key the designed
-// menus leave free, so that it works wherever the focus is in the frame,
-// also with no document window; the page's menu reaches them by name.
+// The frame's commands beyond its menus: a private window, the window closed
+// last opened again, the history, closing and switching document windows.
+// Each is an action of the frame on a key the designed menus leave free, so
+// that it works wherever the focus is in the frame, also with no document
+// window; the page's menu reaches them by name.
 class WindowCommands : public QObject
 {
     Q_OBJECT
@@ -41,7 +43,17 @@ public:
     // The addresses that can be opened again, the one closed last at the end.
     const QStringList& ClosedAddresses() const { return m_closed; }
 
+    // The active document window closes, through its leave-page question.
+    void CloseActiveWindow();
+    // The next or previous document window, in the window list's order.
+    void NextWindow();
+    void PreviousWindow();
+    // What the toolbar's new-window button does, while no window is open.
+    void NewWindowOnEmptyFrame();
+
 private:
+    void UpdateNewWindowKey();
+
     Module1& m_module;
     MDIForm1& m_frame;
     QList<QAction*> m_actions;

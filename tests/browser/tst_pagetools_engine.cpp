@@ -100,6 +100,7 @@ private slots:
     void addressShortcutsSelectTheAddress_data();
     void addressShortcutsSelectTheAddress();
     void findCountsMatches();
+    void findBarReopenedCountsAgain();
     void zoomChangesTheLayoutAndCtrl0Restores();
     void printWritesAPdfWithThePageText();
     void printCommandOpensThePreview();
@@ -444,6 +445,39 @@ void PageToolsEngineTest::findCountsMatches()
     QVERIFY(!form->findBar->isVisible());
     QCOMPARE(view->height(), fullHeight);
     QCOMPARE(form->picAddress->geometry(), strip);
+}
+
+// Reopened, the bar looks for the term it kept and shows its count, not
+// the empty answer to the search its closing ended.
+void PageToolsEngineTest::findBarReopenedCountsAgain()
+{
+    frmBrowser* form = Open(m_server.url(QStringLiteral("/fruit")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Fruit"), kLoadTimeout);
+    Activate();
+    QWindow* window = m_fixture->frame().windowHandle();
+    for (int round = 0; round < 2; ++round) {
+        form->brwWebBrowser->widget()->setFocus();
+        QTRY_VERIFY(FocusIn(form->brwWebBrowser->widget()));
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(form->findBar->isVisible());
+        QVERIFY(FocusIn(form->findBar->textBox()));
+        if (round == 0)
+            QTest::keyClicks(form->findBar->textBox(), QStringLiteral("apple"));
+        QCOMPARE(form->findBar->text(), QStringLiteral("apple"));
+        // The engine goes on from the match it kept: the count is what stays.
+        QTRY_COMPARE_WITH_TIMEOUT(form->findBar->resultText().section(u'/', 1).trimmed(),
+                                  QStringLiteral("5 件"), kLoadTimeout);
+        // Still so once every answer is in, and the box not red.
+        QTest::qWait(500);
+        QCOMPARE(form->findBar->resultText().section(u'/', 1).trimmed(), QStringLiteral("5 件"));
+        QVERIFY(form->findBar->textBox()->styleSheet().isEmpty());
+        if (round == 1)
+            QCOMPARE(form->findBar->textBox()->selectedText(), QStringLiteral("apple"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!form->findBar->isVisible());
+        // The search's end is answered while the bar is closed.
+        QTest::qWait(500);
+    }
 }
 
 void PageToolsEngineTest::zoomChangesTheLayoutAndCtrl0Restores()

@@ -1,5 +1,6 @@
 #include "browser/frmbrowser.h"
 
+#include "browser/addresscompletion.h"
 #include "browser/addressedit.h"
 #include "browser/addresslist.h"
 #include "browser/addressrules.h"
@@ -77,6 +78,10 @@ frmBrowser::frmBrowser(SharedState& module, Kind kind, QWidget* parent)
     cboAddress->lineEdit()->installEventFilter(this);
     lblAddress->setBuddy(cboAddress);
     connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
+    // Beyond the design: a list of visited pages and favourites under the
+    // box while the user types, apart from the box's own list.
+    m_completion = new AddressCompletion(m_module, *cboAddress);
+    connect(m_completion, &AddressCompletion::Chosen, this, &frmBrowser::OpenTyped);
 
     timTimer = new QTimer(this);
     timTimer->setInterval(100);
@@ -126,6 +131,7 @@ void frmBrowser::ConnectWebView()
 {
     WebView* view = brwWebBrowser;
     connect(view, &WebView::BeforeNavigate, this, &frmBrowser::EnableTimer);
+    connect(view, &WebView::BeforeNavigate, m_completion, &AddressCompletion::Hide);
     connect(view, &WebView::FrameBeforeNavigate, this, &frmBrowser::EnableTimer);
     connect(view, &WebView::DownloadBegin, this, &frmBrowser::EnableTimer);
     connect(view, &WebView::NavigateComplete, this, &frmBrowser::brwWebBrowser_NavigateComplete);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class AddressCompletion;
 class DocumentMenus;
 class FindBar;
 class SharedState;
@@ -49,6 +50,8 @@ public:
     const QList<QMenu*>& Menus() const { return m_menus; }
     // The commands of those menus.
     DocumentMenus* Commands() const { return m_commands; }
+    // The list of visited pages under the address box.
+    AddressCompletion* Completion() const { return m_completion; }
     // The commands beyond the menus (find, zoom, print, ...).
     PageCommands* PageTools() const { return m_pageCommands; }
 
@@ -139,6 +142,7 @@ private:
     DocumentMenus* m_commands = nullptr;
     AddressList::Index* m_addressIndex = nullptr;
     PageCommands* m_pageCommands = nullptr;
+    AddressCompletion* m_completion = nullptr;
     bool m_addressListUpdating = false;
     // The page has let the window go.
     bool m_mayClose = false;

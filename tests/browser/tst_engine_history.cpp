@@ -1,3 +1,4 @@
+#include "browser/addresscompletion.h"
 #include "browser/frmbrowser.h"
 #include "browser/historymodel.h"
 #include "browser/historywindow.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -88,6 +90,55 @@ private slots:
         QCOMPARE(found.size(), 2);
         QCOMPARE(found[0].address, Address("/one"));
         QCOMPARE(found[0].visitCount, 2);
+    }
+
+    // The list under the address box offers what was visited; the typed
+    // text stays as typed until an entry is opened.
+    void completionOffersAndOpens()
+    {
+        frmBrowser* form = m_fixture->Forms().constFirst();
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
+        m_fixture->Activate(form);
+        QLineEdit* edit = form->cboAddress->lineEdit();
+        const int listed = form->cboAddress->count();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        TypeText(edit, QStringLiteral("二つ"));
+        AddressCompletion* completion = form->Completion();
+        QTRY_VERIFY(completion->isShown());
+        QCOMPARE(completion->offers().size(), 1);
+        QCOMPARE(completion->offers()[0].address, Address("/two"));
+        QVERIFY(completion->list()->item(0)->text().contains(QStringLiteral("二つ目のページ")));
+        // One more character narrows the list; the box keeps the typing.
+        TypeText(edit, QStringLiteral("目"));
+        QCOMPARE(edit->text(), QStringLiteral("二つ目"));
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(completion->list()->currentRow(), 0);
+        QCOMPARE(edit->text(), QStringLiteral("二つ目"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!completion->isShown());
+        QCOMPARE(edit->text(), QStringLiteral("二つ目"));
+        // A host matches too; Down and Enter open the first offer.
+        edit->selectAll();
+        TypeText(edit, QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY(completion->isShown());
+        QCOMPARE(completion->offers()[0].address, Address("/one"));
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(completion->list()->currentRow(), 1);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!completion->isShown());
+        QCOMPARE(edit->text(), Address("/one"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->brwWebBrowser->LocationURL(), Address("/one"),
+                                  kEngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("一つ目のページ"),
+                                  kEngineTimeout);
+        // The box's own list of addresses is as the navigations left it.
+        QVERIFY(form->cboAddress->count() >= listed);
+        QCOMPARE(form->cboAddress->itemText(0), Address("/one"));
     }
 
     void windowListsSearchesOpensAndDeletes()

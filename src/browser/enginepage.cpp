@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 #include <QTimer>
+#include <QUuid>
 #include <QWebEngineCertificateError>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -37,6 +38,53 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
             });
     connect(&engine.contentBlocker(), &ContentBlocker::RequestBlocked, this,
             &EnginePage::onRequestBlocked);
+    WatchPopups();
+}
+
+// The engine refuses a window that a page opens without the user's click
+// and says nothing of it; the page's window.open learns of it (null) and
+// reports it here. The report's mark lives in a scope the page cannot read,
+// and what it could fake is no more than a link it could show.
+void EnginePage::WatchPopups()
+{
+    m_popupMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
+    static const char* const kSource = R"((() => {
+  const open = window.open, apply = Reflect.apply, note = console.debug;
+  const Address = URL, mark = '%1';
+  window.open = function (...args) {
+    const opened = apply(open, this, args);
+    if (!opened && !navigator.userActivation.isActive) {
+      let target = 'about:blank';
+      try {
+        if (args.length && args[0] !== undefined && String(args[0]) !== '')
+          target = new Address(String(args[0]), document.baseURI).href;
+      } catch (e) {}
+      apply(note, console, [mark + target]);
+    }
+    return opened;
+  };
+})();)";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tavrolin-popup-watch"));
+    script.setSourceCode(QString::fromLatin1(kSource).arg(m_popupMark));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    // Where the page's own window.open is, before any script of the page.
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    scripts().insert(script);
+}
+
+void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString& message, int lineNumber,
+                                          const QString& sourceID)
+{
+    if (level == InfoMessageLevel && message.startsWith(m_popupMark)) {
+        const QUrl target(message.mid(m_popupMark.size()));
+        if (target.isValid())
+            emit popupBlocked(target);
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }
 
 PagePrompts& EnginePage::prompts() const

@@ -55,6 +55,9 @@ signals:
     void leaveAnswered(bool leave);
     // The last open script dialog has ended.
     void scriptDialogsEnded();
+    // The page asked for a window without a click of the user's, and the
+    // engine refused it; `target` is where it would have opened.
+    void popupBlocked(const QUrl& target);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
@@ -62,6 +65,8 @@ protected:
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                           const QString& defaultValue, QString* result) override;
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
     // A file input's chooser: Qt's own file dialog, prepared as the
     // program's open dialog is, with the input's accepted types.
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
@@ -89,6 +94,7 @@ private:
     void ShowCrashPage();
     // The style sheet that hides what the lists name, for documents of `url`.
     void SetHidingFor(const QUrl& url);
+    void WatchPopups();
     void onRequestBlocked(const QUrl& page);
 
     EngineProfile& m_engine;
@@ -103,6 +109,8 @@ private:
     bool m_closing = false;
     DownloadGate m_downloadGate;
     int m_blocked = 0;
+    // Starts the watch's reports to the console; the page never sees it.
+    QString m_popupMark;
     QUrl m_goingTo;
     EngineHangWatch m_hangWatch;
 };

@@ -9,6 +9,7 @@
 #include "browser/hostdisplay.h"
 #include "browser/loadfeedback.h"
 #include "browser/pagemenu.h"
+#include "browser/pagetexts.h"
 #include "browser/readernames.h"
 #include "platform/benchmarkmarks.h"
 
@@ -382,6 +383,11 @@ void EngineWebView::ConnectPage()
             });
     connect(m_page, &QWebEnginePage::fullScreenRequested, this,
             &EngineWebView::onFullScreenRequested);
+    connect(m_page, &EnginePage::popupBlocked, this, [this](const QUrl& target) {
+        m_blockedPopup = target;
+        m_popupNoticeWaits = m_busy;
+        emit StatusTextChange(PopupBlockedText());
+    });
     // The page's own print button opens the print preview as Ctrl+P does,
     // once for each click or key of the user's, so that a page printing in
     // a loop cannot bring the dialog back again and again.
@@ -430,6 +436,8 @@ void EngineWebView::onLoadStarted()
 {
     m_busy = true;
     m_userStopped = false;
+    m_blockedPopup.clear();
+    m_popupNoticeWaits = false;
     emit DownloadBegin();
 }
 
@@ -455,6 +463,8 @@ void EngineWebView::onLoadFinished()
     Bench::Mark("complete");
     emit NavigateComplete(m_completedUrl);
     emit DownloadComplete();
+    if (std::exchange(m_popupNoticeWaits, false))
+        emit StatusTextChange(PopupBlockedText());
     if (m_activity == Activity::Minimised)
         ApplyActivity();
 }
@@ -721,6 +731,15 @@ void EngineWebView::RequestClose()
     m_closeWait.start();
     m_page->hangWatch().Ping();
     m_page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+void EngineWebView::OpenBlockedPopup()
+{
+    const QUrl target = std::exchange(m_blockedPopup, QUrl());
+    if (target.isEmpty() || !m_page || !AddressRules::PageMayOpenWindow(m_page->url(), target))
+        return;
+    bool processed = false;
+    emit NewWindow(target.toString(), &processed);
 }
 
 QWidget* EngineWebView::fullScreenWindow() const

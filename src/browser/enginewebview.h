@@ -78,6 +78,12 @@ public:
     bool CanAskToLeave() const override;
     void RequestClose() override;
 
+    // The last window the page was refused without a click, until it goes
+    // to another page; empty when there is none.
+    QUrl blockedPopup() const { return m_blockedPopup; }
+    // Opens it in a new document window, as a page's own request.
+    void OpenBlockedPopup();
+
     // The view that covers the screen while the page is full screen, or nullptr.
     QWidget* fullScreenWindow() const;
 
@@ -134,6 +140,9 @@ private:
     bool m_busy = false;
     // The user stopped the load under way.
     bool m_userStopped = false;
+    QUrl m_blockedPopup;
+    // Said again once the load has ended, whose end clears the status bar.
+    bool m_popupNoticeWaits = false;
     // A load waits for the view.
     bool m_loadWaiting = false;
     // The address last reported by NavigateComplete.

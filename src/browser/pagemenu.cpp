@@ -1,8 +1,10 @@
 #include "browser/pagemenu.h"
 
+#include "browser/addressrules.h"
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/enginewebview.h"
+#include "browser/hostdisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +130,25 @@ void ToggleBlockingHere(const Context& c)
     page->triggerAction(QWebEnginePage::Reload);
 }
 
+bool BlockedPopupShows(const Context& c)
+{
+    const QWebEnginePage* page = c.page();
+    return c.isOnPage() && c.web && page && !c.web->blockedPopup().isEmpty() &&
+           AddressRules::PageMayOpenWindow(page->url(), c.web->blockedPopup());
+}
+
+// Short enough for a menu, the host first; '&' is no access key here.
+QString BlockedPopupName(const Context& c)
+{
+    constexpr int kShown = 60;
+    QString name = c.web ? HostDisplay::Address(c.web->blockedPopup(),
+                                                QUrl::PrettyDecoded | QUrl::RemoveUserInfo)
+                         : QString();
+    if (name.size() > kShown)
+        name = name.left(kShown - 1) + QChar(0x2026);
+    return name.replace(u'&', QLatin1String("&&"));
+}
+
 void CopyAddress(const QUrl& address)
 {
     QApplication::clipboard()->setText(address.toString(QUrl::FullyEncoded));
@@ -147,6 +168,13 @@ const Entry kPageMenuEntries[] = {
      [](const Context& c) {
          Trigger(c, QWebEnginePage::Reload);
      }},
+    // A window the page was refused without a click.
+    {"PageBlockedPopup", "ブロックしたポップアップを開く(&U): %1", BlockedPopupShows, nullptr,
+     [](const Context& c) {
+         if (c.web)
+             c.web->OpenBlockedPopup();
+     },
+     BlockedPopupName},
     {"PageSeparator", nullptr, Always, nullptr, nullptr},
     // Ads and trackers of the page.
     {"PageBlockedCount", "このページでブロックしたリクエスト: %1 件", BlockingShows,

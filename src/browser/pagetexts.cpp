@@ -163,6 +163,11 @@ QString ManyDownloadsQuestion(const QString& site)
         .arg(site);
 }
 
+QString PopupBlockedText()
+{
+    return QStringLiteral("ポップアップをブロックしました");
+}
+
 QString DownloadDoneText(const QString& path)
 {
     return QStringLiteral("ダウンロードが完了しました: %1").arg(path);

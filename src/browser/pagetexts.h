@@ -36,6 +36,8 @@ QString DownloadProgressText(const QString& fileName, qint64 received, qint64 to
 // A page starts one download after another without the user.
 QString ManyDownloadsQuestion(const QString& site);
 QString DownloadDoneText(const QString& path);
+// A page's window refused for want of a click.
+QString PopupBlockedText();
 QString DownloadCancelledText(const QString& fileName);
 // The save dialog answered something other than one file to write.
 QString DownloadNotPlainText(const QString& path);

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +56,7 @@ private slots:
     void cleanup();
     void scriptClosesItsWindow();
     void popUpsNeedAClick();
+    void blockedPopUpIsToldAndOffered();
     void localPageScriptWindowsStayOffTheWeb();
     void rendererCrashTakesItsSiteAndRefreshReloads();
     void minimisedPageFrozenAndThawedWithItsText();
@@ -156,6 +158,62 @@ void tst_EngineWindows::popUpsNeedAClick()
                               kEngineTimeout);
     QCOMPARE(opener->windowTitle(), QStringLiteral("Opener blocked"));
     QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 0);
+}
+
+// The page's menu, opened with a right click on the page itself.
+QMenu* OpenPageMenu(QWebEngineView* view)
+{
+    if (!WaitUntilPageTakesInput(view))
+        return nullptr;
+    QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(300, 200));
+    QMenu* menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&menu] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->objectName() == QLatin1String("PageMenu");
+        },
+        kEngineTimeout);
+    return shown ? menu : nullptr;
+}
+
+// A window refused for want of a click is told on the status bar and
+// offered in the page's menu, which opens it.
+void tst_EngineWindows::blockedPopUpIsToldAndOffered()
+{
+    frmBrowser* opener = m_fixture->Open(m_server.url(QStringLiteral("/opener")).toString());
+    EnginePage* page = PageOf(opener);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Opener blocked"), kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->frame().PanelText(frmBrowser::kPanelStatus),
+                              QStringLiteral("ポップアップをブロックしました"), kEngineTimeout);
+    QCOMPARE(m_fixture->Forms().size(), 1);
+    QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 0);
+
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+    QTRY_VERIFY(view->focusProxy());
+    QMenu* menu = OpenPageMenu(view);
+    QVERIFY(menu);
+    QAction* offered = menu->findChild<QAction*>(QStringLiteral("PageBlockedPopup"));
+    QVERIFY(offered);
+    QVERIFY2(offered->text().startsWith(QStringLiteral("ブロックしたポップアップを開く(&U): ")),
+             qPrintable(offered->text()));
+    QVERIFY2(offered->text().endsWith(QStringLiteral("/page?unasked")),
+             qPrintable(offered->text()));
+    offered->trigger();
+    menu->close();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().size(), 2, kEngineTimeout);
+    frmBrowser* opened = m_fixture->Forms().at(1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened->windowTitle(), QStringLiteral("Page unasked"),
+                              kEngineTimeout);
+    QCOMPARE(RequestsFor(m_server, "/page", "unasked"), 1);
+    QCOMPARE(opener->windowTitle(), QStringLiteral("Opener blocked"));
+
+    // Offered once: the menu no longer has it.
+    m_fixture->Activate(opener);
+    menu = OpenPageMenu(view);
+    QVERIFY(menu);
+    QVERIFY(!menu->findChild<QAction*>(QStringLiteral("PageBlockedPopup")));
+    menu->close();
 }
 
 // A page opened from disk cannot carry what it read to the web in the

@@ -204,7 +204,10 @@ void ContentBlocker::Intercept(QWebEngineUrlRequestInfo& info)
 
 QString ContentBlocker::HidingScript(const QUrl& page) const
 {
-    if (!BlocksOn(page))
+    // The lists speak of web pages; a page from disk or the engine's own
+    // pays nothing for them.
+    const QString scheme = page.scheme();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || !BlocksOn(page))
         return {};
     const std::string css = m_filter->HidingCss(page);
     if (css.empty())

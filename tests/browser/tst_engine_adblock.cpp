@@ -227,6 +227,19 @@ private slots:
                      request.path.constData());
     }
 
+    // A page from disk gets no hiding style sheet, not even the generic rules'.
+    void localPagesPayNothing()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("local.htm"));
+        WriteTestPage(path, "Local", "<div id='banner' class='banner-ad'>local</div>");
+        EnginePage page(m_profile);
+        QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(path)));
+        QVERIFY(page.scripts().find(QStringLiteral("tavrolin-content-hiding")).isEmpty());
+        QCOMPARE(EvaluateJs(&page, "getComputedStyle(document.getElementById('banner')).display")
+                     .toString(),
+                 QStringLiteral("block"));
+    }
+
 private:
     void OpenPage()
     {

@@ -56,8 +56,13 @@ std::shared_ptr<const ContentFilter> Build(const QStringList& lists)
     auto filter = std::make_shared<ContentFilter>(std::move(suffixes));
     for (const QString& path : lists) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
             filter->AddList(file.readAll());
+        } else {
+            // Blocking goes on with the other list; the system lacks this one.
+            qWarning("tavrolin: cannot read the filter list %s: %s", qPrintable(path),
+                     qPrintable(file.errorString()));
+        }
     }
     filter->Finish();
     return filter;

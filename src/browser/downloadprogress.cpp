@@ -1,5 +1,7 @@
 #include "browser/downloadprogress.h"
 
+#include "browser/hostdisplay.h"
+
 #include <algorithm>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,12 +17,17 @@ DownloadProgress::DownloadProgress(const QString& path, QWidget* parent) : QDial
     lblFile = new QLabel(QStringLiteral("保存先: %1").arg(path), this);
     lblFile->setTextFormat(Qt::PlainText);
     lblFile->setWordWrap(true);
+    lblSource = new QLabel(this);
+    lblSource->setTextFormat(Qt::PlainText);
+    lblSource->setWordWrap(true);
+    lblSource->hide();
     barProgress = new QProgressBar(this);
     barProgress->setAccessibleName(QStringLiteral("ダウンロードの進み具合"));
     cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFile);
+    layout->addWidget(lblSource);
     layout->addWidget(barProgress);
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
 
@@ -36,6 +43,10 @@ void DownloadProgress::Follow(QWebEngineDownloadRequest* download)
     if (m_download)
         disconnect(m_download, nullptr, this, nullptr);
     m_download = download;
+    const QString source =
+        HostDisplay::Address(download->url(), QUrl::PrettyDecoded | QUrl::RemoveUserInfo);
+    lblSource->setText(QStringLiteral("ダウンロード元: %1").arg(source));
+    lblSource->setVisible(!source.isEmpty());
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             &DownloadProgress::ShowProgress);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,

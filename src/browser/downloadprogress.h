@@ -24,6 +24,8 @@ public:
     void reject() override;
 
     QLabel* lblFile = nullptr;
+    // Where the download comes from, its host as the address box shows it.
+    QLabel* lblSource = nullptr;
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdCancel = nullptr;
 

@@ -346,36 +346,36 @@ void EngineWebView::ConnectPage()
     // The page's createWindow gives no page (the view makes none), so the
     // engine asks here with the address and opens no window of its own,
     // processed or not: the program shows pages only in document windows.
-    connect(
-        m_page, &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest& request) {
-            // The engine hands over no address for one it cannot parse (a
-            // host label too long): a window for it would stand empty.
-            const QUrl target = request.requestedUrl();
-            if (target.isEmpty() || !target.isValid()) {
-                emit StatusTextChange(AddressRules::InvalidAddressText(target.toString()));
-                return;
-            }
-            // A link the user follows goes where it points; a window the
-            // page's script opens is held to the stricter rule. The link
-            // is the one under the pointer, which the status bar shows.
-            const bool followed =
-                request.isUserInitiated() && !m_hoveredLink.isEmpty() && target == m_hoveredLink;
-            if (!AddressRules::PageMayOpenWindow(m_page->url(), target) ||
-                (!followed && !AddressRules::ScriptWindowMayOpen(m_page->url(), target))) {
-                emit StatusTextChange(
-                    tr("このページからは開けません: %1").arg(request.requestedUrl().toString()));
-                return;
-            }
-            bool processed = false;
-            emit NewWindow(request.requestedUrl().toString(), &processed);
-        });
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                // The engine hands over no address for one it cannot parse (a
+                // host label too long): a window for it would stand empty.
+                const QUrl target = request.requestedUrl();
+                if (target.isEmpty() || !target.isValid()) {
+                    emit StatusTextChange(AddressRules::InvalidAddressText(target.toString()));
+                    return;
+                }
+                // A link the user follows goes where it points; a window the
+                // page's script opens is held to the stricter rule. The link
+                // is the one under the pointer, which the status bar shows.
+                const bool followed = request.isUserInitiated() && !m_hoveredLink.isEmpty() &&
+                                      target == m_hoveredLink;
+                if (!AddressRules::PageMayOpenWindow(m_page->url(), target) ||
+                    (!followed && !AddressRules::ScriptWindowMayOpen(m_page->url(), target))) {
+                    emit StatusTextChange(
+                        tr("このページからは開けません: %1").arg(HostDisplay::Address(target)));
+                    return;
+                }
+                bool processed = false;
+                emit NewWindow(request.requestedUrl().toString(), &processed);
+            });
     connect(m_page, &EnginePage::viewSourceRequested, this, [this](const QUrl& source) {
         bool processed = false;
         emit NewWindow(source.toString(), &processed);
     });
     connect(m_page, &EnginePage::navigationRefused, this, [this](const QUrl& target) {
-        emit StatusTextChange(tr("このページからは開けません: %1").arg(target.toString()));
+        emit StatusTextChange(
+            tr("このページからは開けません: %1").arg(HostDisplay::Address(target)));
     });
     connect(m_page, &QWebEnginePage::findTextFinished, this,
             [this](const QWebEngineFindTextResult& result) {
@@ -421,7 +421,7 @@ void EngineWebView::ConnectPage()
             });
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
         m_hoveredLink = QUrl(link);
-        emit StatusTextChange(link);
+        emit StatusTextChange(HostDisplay::AddressText(link));
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(m_page, &QWebEnginePage::titleChanged, this, &EngineWebView::NameForReaders);

@@ -331,4 +331,12 @@ QString Address(const QUrl& url, QUrl::FormattingOptions options)
     return WithHostShown(url, DecodedWhereSafe(escaped));
 }
 
+QString AddressText(const QString& address)
+{
+    const QUrl url(address);
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+        return address;
+    return Address(url, QUrl::PrettyDecoded | QUrl::RemoveUserInfo);
+}
+
 } // namespace HostDisplay

@@ -21,4 +21,11 @@ bool LabelSafe(const QString& label, const QString& tld);
 // leads to the same address and cannot hide part of it.
 QString Address(const QUrl& url, QUrl::FormattingOptions options = QUrl::PrettyDecoded);
 
+// Address text as the engine hands it over (a link under the pointer, a
+// download's origin), as the address box shows it: through Address(), its
+// user name and password left out so that no host can stand in front of
+// the real one. Text that is no address comes back as it is. Every list or
+// message that names an address shows it through this or Address().
+QString AddressText(const QString& address);
+
 } // namespace HostDisplay

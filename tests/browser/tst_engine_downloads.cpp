@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -459,6 +460,9 @@ void tst_EngineDownloads::cancelMidway()
     DownloadProgress* window = ProgressWindow();
     // The title with the file's name is not cut.
     QVERIFY(window->width() > window->fontMetrics().horizontalAdvance(window->windowTitle()));
+    QCOMPARE(
+        window->lblSource->text(),
+        QStringLiteral("ダウンロード元: %1").arg(m_server.url(QStringLiteral("/slow")).toString()));
     // Wait until part of the file is on disk, then press Cancel.
     QTRY_VERIFY_WITH_TIMEOUT(!FilesIn(m_folder->path()).isEmpty(), 30000);
     QTest::mouseClick(window->cmdCancel, Qt::LeftButton);

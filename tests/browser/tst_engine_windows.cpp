@@ -58,6 +58,8 @@ private slots:
     void popUpsNeedAClick();
     void blockedPopUpIsToldAndOffered();
     void localPageScriptWindowsStayOffTheWeb();
+    void hoveredLookAlikesShownAsPunycode_data();
+    void hoveredLookAlikesShownAsPunycode();
     void rendererCrashTakesItsSiteAndRefreshReloads();
     void minimisedPageFrozenAndThawedWithItsText();
     void trapsCannotHoldTheWindow_data();
@@ -262,6 +264,54 @@ void tst_EngineWindows::localPageScriptWindowsStayOffTheWeb()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().at(1)->windowTitle(),
                               QStringLiteral("Page followed"), kEngineTimeout);
     QCOMPARE(RequestsFor(m_server, "/page", "leak=secret"), 0);
+}
+
+void tst_EngineWindows::hoveredLookAlikesShownAsPunycode_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one Cyrillic letter")
+        << QStringLiteral("http://аpple.com/x") << "http://xn--pple-43d.com/x";
+    QTest::newRow("whole-script look-alike")
+        << QStringLiteral("http://аррӏе.com/") << "http://xn--80ak6aa92e.com/";
+    QTest::newRow("punycode in the page") << "http://xn--80ak6aa92e.com/"
+                                          << "http://xn--80ak6aa92e.com/";
+    QTest::newRow("two Cyrillic letters")
+        << QStringLiteral("http://gооgle.com/") << "http://xn--ggle-55da.com/";
+    QTest::newRow("user in front")
+        << QStringLiteral("http://apple.com@аpple.com/") << "http://xn--pple-43d.com/";
+    QTest::newRow("Japanese") << QStringLiteral("http://日本語.jp/")
+                              << QStringLiteral("http://日本語.jp/");
+}
+
+// The status text of a link under the pointer shows its host as the address
+// box does: a look-alike in its ASCII form, never as the name it imitates.
+void tst_EngineWindows::hoveredLookAlikesShownAsPunycode()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pagePath = dir.filePath(QStringLiteral("links.htm"));
+    WriteTestPage(pagePath, "Links",
+                  "<a id=link href='" + link.toUtf8() +
+                      "' style='display:block;width:300px;height:60px'>link</a>");
+    frmBrowser* form = m_fixture->Open(QUrl::fromLocalFile(pagePath).toString());
+    QString status;
+    connect(form, &frmBrowser::PanelTextChanged, this,
+            [&status](int, const QString& text) { status = text; });
+    EnginePage* page = PageOf(form);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Links"), kEngineTimeout);
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+    QVERIFY(WaitUntilPageTakesInput(view));
+    // From beside the link onto it: a move to where the pointer already is
+    // (the last row's window stood there) is dropped.
+    const QPoint onLink = ElementCenter(page, QStringLiteral("#link"));
+    QTest::mouseMove(view->focusProxy(), onLink + QPoint(0, 100));
+    QTest::mouseMove(view->focusProxy(), onLink);
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), kEngineTimeout);
+    QCOMPARE(status, shown);
 }
 
 void tst_EngineWindows::trapsCannotHoldTheWindow_data()

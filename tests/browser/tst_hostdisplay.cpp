@@ -13,6 +13,8 @@ private slots:
     void shown();
     void address_data();
     void address();
+    void addressText_data();
+    void addressText();
 };
 
 void tst_HostDisplay::shown_data()
@@ -123,6 +125,38 @@ void tst_HostDisplay::address()
     QCOMPARE(HostDisplay::Address(url), text);
     // What is shown leads back to the same address.
     QCOMPARE(QUrl(HostDisplay::Address(url)), url);
+}
+
+void tst_HostDisplay::addressText_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "http://a.test/x?y=1"
+                           << "http://a.test/x?y=1";
+    QTest::newRow("one Cyrillic letter")
+        << QStringLiteral("http://аpple.com/x") << "http://xn--pple-43d.com/x";
+    QTest::newRow("whole-script look-alike")
+        << QStringLiteral("http://аррӏе.com/") << "http://xn--80ak6aa92e.com/";
+    QTest::newRow("punycode stays") << "http://xn--80ak6aa92e.com/"
+                                    << "http://xn--80ak6aa92e.com/";
+    QTest::newRow("two Cyrillic letters")
+        << QStringLiteral("https://gооgle.com/") << "https://xn--ggle-55da.com/";
+    QTest::newRow("user in front of the host")
+        << QStringLiteral("http://apple.com:pw@аpple.com/") << "http://xn--pple-43d.com/";
+    QTest::newRow("Japanese") << QStringLiteral("http://日本語.jp/")
+                              << QStringLiteral("http://日本語.jp/");
+    QTest::newRow("mail") << "mailto:a@b.test"
+                          << "mailto:a@b.test";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no address") << QStringLiteral("ページ 1") << QStringLiteral("ページ 1");
+}
+
+void tst_HostDisplay::addressText()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, text);
+    QCOMPARE(HostDisplay::AddressText(address), text);
 }
 
 QTEST_APPLESS_MAIN(tst_HostDisplay)

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (unsigned type = 1; type <= FilterRule::kPopup; type <<= 1) {
             const ContentFilter::Decision decision =
                 filter.Decide(filter.MakeRequest(request[0], request[1], type));
-            Check(!decision.blocked || decision.rule, "a block without its rule");
+            Check(!decision.blocked || !decision.rule.empty(), "a block without its rule");
         }
         const std::string css = filter.HidingCss(QUrl(QString::fromLatin1(request[0])));
         Check(Count(css, "{") == Count(css, "{display:none!important}"),

@@ -5,6 +5,9 @@
 #include "platform/settingsstore.h"
 
 #include <QFile>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -65,6 +68,11 @@ std::shared_ptr<const ContentFilter> Build(const QStringList& lists)
         }
     }
     filter->Finish();
+#ifdef __GLIBC__
+    // Reading leaves many freed blocks in this thread's heap; they go back
+    // to the system rather than stay with the process.
+    malloc_trim(0);
+#endif
     return filter;
 }
 

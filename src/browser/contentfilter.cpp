@@ -285,8 +285,11 @@ thread_local std::vector<quint32> t_tokens;
 
 struct ContentFilter::Filter
 {
-    std::string text;
-    std::string pattern;
+    // In m_strings.
+    quint32 textAt = 0;
+    quint32 textLength = 0;
+    quint32 patternAt = 0;
+    quint32 patternLength = 0;
     std::string literal;
     std::vector<quint64> domains;
     std::vector<quint64> notDomains;
@@ -305,12 +308,101 @@ struct ContentFilter::Filter
     bool cancelled = false;
 };
 
+namespace {
+
+// Rules by a key (a token or a domain hash), built once: an open-addressing
+// table of key ranges over one array of rule numbers.
+template <typename Key> class FlatIndex
+{
+public:
+    struct Range
+    {
+        const quint32* begin = nullptr;
+        const quint32* end = nullptr;
+    };
+
+    // Takes the (key, rule) pairs; their order is lost.
+    void Build(std::vector<std::pair<Key, quint32>>& pairs)
+    {
+        std::sort(pairs.begin(), pairs.end());
+        size_t keys = 0;
+        for (size_t i = 0; i < pairs.size(); ++i)
+            keys += i == 0 || pairs[i].first != pairs[i - 1].first;
+        size_t size = 16;
+        while (size < keys * 2)
+            size *= 2;
+        m_slots.assign(keys ? size : 0, Slot{});
+        m_mask = size - 1;
+        m_items.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size();) {
+            size_t j = i;
+            while (j < pairs.size() && pairs[j].first == pairs[i].first) {
+                m_items[j] = pairs[j].second;
+                ++j;
+            }
+            const Key key = Stored(pairs[i].first);
+            size_t at = Home(key);
+            while (m_slots[at].key != 0)
+                at = (at + 1) & m_mask;
+            m_slots[at] = {key, static_cast<quint32>(i), static_cast<quint32>(j)};
+            i = j;
+        }
+        std::vector<std::pair<Key, quint32>>().swap(pairs);
+    }
+
+    bool isEmpty() const { return m_items.empty(); }
+
+    Range Find(Key key) const
+    {
+        if (m_slots.empty())
+            return {};
+        key = Stored(key);
+        for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.key == key)
+                return {m_items.data() + slot.begin, m_items.data() + slot.end};
+            if (slot.key == 0)
+                return {};
+        }
+    }
+
+private:
+    struct Slot
+    {
+        Key key = 0;
+        quint32 begin = 0;
+        quint32 end = 0;
+    };
+
+    // 0 marks an empty slot.
+    static Key Stored(Key key) { return key ? key : 1; }
+    size_t Home(Key key) const
+    {
+        return static_cast<size_t>(key ^ (static_cast<quint64>(key) >> 32)) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<quint32> m_items;
+    size_t m_mask = 0;
+};
+
+} // namespace
+
 struct ContentFilter::Index
 {
-    std::unordered_map<quint32, std::vector<quint32>> byToken;
-    std::unordered_map<quint64, std::vector<quint32>> byDomain;
+    FlatIndex<quint32> byToken;
+    FlatIndex<quint64> byDomain;
     std::vector<quint32> rest;
-    bool isEmpty() const { return byToken.empty() && byDomain.empty() && rest.empty(); }
+    // While the index is built.
+    std::vector<std::pair<quint32, quint32>> tokenPairs;
+    std::vector<std::pair<quint64, quint32>> domainPairs;
+    bool isEmpty() const { return byToken.isEmpty() && byDomain.isEmpty() && rest.empty(); }
+    void Build()
+    {
+        byToken.Build(tokenPairs);
+        byDomain.Build(domainPairs);
+        rest.shrink_to_fit();
+    }
 };
 
 struct ContentFilter::Hiding
@@ -346,6 +438,8 @@ ContentFilter::~ContentFilter() = default;
 void ContentFilter::AddList(const QByteArray& text)
 {
     const std::string_view all(text.constData(), static_cast<size_t>(text.size()));
+    // Each rule's text and pattern, at most twice the list.
+    m_strings.reserve(m_strings.size() + 2 * all.size());
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\n', start);
@@ -405,8 +499,12 @@ void ContentFilter::AddNetwork(FilterRule::Network&& rule, std::string_view line
         if (!rule.matchCase)
             filter.literal = Lowered(filter.literal);
     }
-    filter.text = std::string(line);
-    filter.pattern = std::move(rule.pattern);
+    filter.textAt = static_cast<quint32>(m_strings.size());
+    filter.textLength = static_cast<quint32>(line.size());
+    m_strings.append(line);
+    filter.patternAt = static_cast<quint32>(m_strings.size());
+    filter.patternLength = static_cast<quint32>(rule.pattern.size());
+    m_strings.append(rule.pattern);
     filter.domains = DomainHashes(rule.domains);
     filter.notDomains = DomainHashes(rule.notDomains);
     filter.types = rule.types;
@@ -488,46 +586,51 @@ void ContentFilter::Finish()
     if (m_finished)
         return;
     m_finished = true;
+    m_strings.shrink_to_fit();
     if (!m_badFilters.empty()) {
         const std::unordered_set<std::string> bad(m_badFilters.begin(), m_badFilters.end());
         for (Filter& filter : m_filters) {
-            if (bad.count(filter.text))
+            if (bad.count(std::string(Text(filter))))
                 filter.cancelled = true;
         }
+        std::vector<std::string>().swap(m_badFilters);
     }
-    // Each rule goes under the token of its pattern that the fewest rules share.
-    std::vector<std::vector<std::string_view>> tokensOf(m_filters.size());
-    std::unordered_map<quint32, int> uses;
-    for (size_t i = 0; i < m_filters.size(); ++i) {
-        const Filter& filter = m_filters[i];
+    // Each rule goes under the token of its pattern that the fewest rules
+    // share. The tokens are found twice rather than kept: the tables are
+    // built with as few short-lived blocks in between as may be.
+    const auto tokensOf = [this](const Filter& filter) {
         if (filter.regex >= 0 || filter.matchCase)
-            continue;
-        tokensOf[i] = PatternTokens(filter.pattern, filter.hostAnchor || filter.startAnchor,
-                                    filter.endAnchor);
-        for (const std::string_view token : tokensOf[i])
+            return std::vector<std::string_view>();
+        return PatternTokens(Pattern(filter), filter.hostAnchor || filter.startAnchor,
+                             filter.endAnchor);
+    };
+    std::unordered_map<quint32, int> uses;
+    for (const Filter& filter : m_filters) {
+        for (const std::string_view token : tokensOf(filter))
             ++uses[TokenHash(token)];
     }
     for (size_t i = 0; i < m_filters.size(); ++i) {
         const Filter& filter = m_filters[i];
         if (filter.cancelled)
             continue;
-        const auto add = [&](Index& index) {
-            int best = -1;
-            quint32 bestHash = 0;
-            for (const std::string_view token : tokensOf[i]) {
-                const quint32 hash = TokenHash(token);
-                const int count = uses[hash];
-                if (best < 0 || count < best) {
-                    best = count;
-                    bestHash = hash;
-                }
+        const std::vector<std::string_view> tokens = tokensOf(filter);
+        int best = -1;
+        quint32 bestHash = 0;
+        for (const std::string_view token : tokens) {
+            const quint32 hash = TokenHash(token);
+            const int count = uses[hash];
+            if (best < 0 || count < best) {
+                best = count;
+                bestHash = hash;
             }
-            const auto at = static_cast<quint32>(i);
-            if (best >= 0)
-                index.byToken[bestHash].push_back(at);
-            else if (!filter.domains.empty()) {
+        }
+        const auto at = static_cast<quint32>(i);
+        const auto add = [&](Index& index) {
+            if (best >= 0) {
+                index.tokenPairs.emplace_back(bestHash, at);
+            } else if (!filter.domains.empty()) {
                 for (const quint64 domain : filter.domains)
-                    index.byDomain[domain].push_back(at);
+                    index.domainPairs.emplace_back(domain, at);
             } else {
                 index.rest.push_back(at);
             }
@@ -541,6 +644,9 @@ void ContentFilter::Finish()
             add(filter.important ? *m_important : *m_block);
         }
     }
+    std::unordered_map<quint32, int>().swap(uses);
+    for (Index* index : {m_important.get(), m_block.get(), m_exception.get(), m_page.get()})
+        index->Build();
     Hiding& hiding = *m_hiding;
     std::sort(hiding.generic.begin(), hiding.generic.end());
     hiding.generic.erase(std::unique(hiding.generic.begin(), hiding.generic.end()),
@@ -581,6 +687,16 @@ void ContentFilter::PageDomains(std::string_view host, std::vector<quint64>& out
             break;
         pos = dot + 1;
     }
+}
+
+std::string_view ContentFilter::Text(const Filter& filter) const
+{
+    return std::string_view(m_strings).substr(filter.textAt, filter.textLength);
+}
+
+std::string_view ContentFilter::Pattern(const Filter& filter) const
+{
+    return std::string_view(m_strings).substr(filter.patternAt, filter.patternLength);
 }
 
 ContentFilter::Request ContentFilter::MakeRequest(std::string_view url, std::string_view page,
@@ -630,7 +746,7 @@ bool ContentFilter::PatternMatches(const Filter& filter, const Request& request)
                 QString::fromUtf8(request.url.data(), static_cast<qsizetype>(request.url.size())))
             .hasMatch();
     }
-    const std::string_view pattern = filter.pattern;
+    const std::string_view pattern = Pattern(filter);
     if (filter.hostAnchor) {
         for (size_t p = request.hostBegin; p < request.hostEnd; ++p) {
             if (p > request.hostBegin && s[p - 1] != '.')
@@ -679,29 +795,29 @@ void ContentFilter::ForEachMatch(const Index& index, const Request& request,
 {
     if (index.isEmpty())
         return;
-    const auto run = [&](const std::vector<quint32>& list) {
-        for (const quint32 i : list) {
-            const Filter& filter = m_filters[i];
+    const auto run = [&](const quint32* begin, const quint32* end) {
+        for (const quint32* i = begin; i != end; ++i) {
+            const Filter& filter = m_filters[*i];
             if (Matches(filter, request) && !each(filter))
                 return false;
         }
         return true;
     };
-    if (!index.byToken.empty()) {
+    if (!index.byToken.isEmpty()) {
         for (const quint32 token : tokens) {
-            const auto found = index.byToken.find(token);
-            if (found != index.byToken.end() && !run(found->second))
+            const auto found = index.byToken.Find(token);
+            if (!run(found.begin, found.end))
                 return;
         }
     }
-    if (!index.byDomain.empty()) {
+    if (!index.byDomain.isEmpty()) {
         for (const quint64 domain : request.pageDomains) {
-            const auto found = index.byDomain.find(domain);
-            if (found != index.byDomain.end() && !run(found->second))
+            const auto found = index.byDomain.Find(domain);
+            if (!run(found.begin, found.end))
                 return;
         }
     }
-    run(index.rest);
+    run(index.rest.data(), index.rest.data() + index.rest.size());
 }
 
 const ContentFilter::Filter* ContentFilter::FirstMatch(const Index& index, const Request& request,
@@ -722,13 +838,13 @@ ContentFilter::Decision ContentFilter::Decide(const Request& request) const
     std::vector<quint32>& tokens = t_tokens;
     UrlTokens(request.lowerUrl, tokens);
     if (const Filter* important = FirstMatch(*m_important, request, tokens))
-        return {true, &important->text};
+        return {true, Text(*important)};
     const Filter* block = FirstMatch(*m_block, request, tokens);
     if (!block)
         return {};
     if (const Filter* exception = FirstMatch(*m_exception, request, tokens))
-        return {false, &exception->text};
-    return {true, &block->text};
+        return {false, Text(*exception)};
+    return {true, Text(*block)};
 }
 
 void ContentFilter::PageHidingOptions(const QUrl& page, bool& none, bool& noGeneric) const

@@ -51,8 +51,9 @@ public:
     {
         bool blocked = false;
         // The rule that decided, as written in its list: the block, or the
-        // exception that let a blocked address through; null when none.
-        const std::string* rule = nullptr;
+        // exception that let a blocked address through; empty when none.
+        // Valid while the filter lives.
+        std::string_view rule;
     };
 
     explicit ContentFilter(PublicSuffix suffixes = PublicSuffix());
@@ -98,7 +99,13 @@ private:
 
     PublicSuffix m_suffixes;
     Counts m_counts;
+    std::string_view Text(const Filter& filter) const;
+    std::string_view Pattern(const Filter& filter) const;
+
     std::vector<Filter> m_filters;
+    // The rules' text and patterns, one after the other: one block rather
+    // than two hundred thousand small ones.
+    std::string m_strings;
     std::vector<QRegularExpression> m_regexes;
     std::vector<std::string> m_badFilters;
     std::unique_ptr<Index> m_important;

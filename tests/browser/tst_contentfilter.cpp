@@ -183,17 +183,16 @@ void tst_ContentFilter::decidingRule()
     ContentFilter::Decision blocked =
         filter->Decide(filter->MakeRequest("https://ads.test/a.js", "https://site.test/", kScript));
     QVERIFY(blocked.blocked);
-    QVERIFY(blocked.rule);
-    QCOMPARE(QString::fromStdString(*blocked.rule), QStringLiteral("||ads.test^"));
+    QCOMPARE(QString::fromStdString(std::string(blocked.rule)), QStringLiteral("||ads.test^"));
     ContentFilter::Decision excepted = filter->Decide(
         filter->MakeRequest("https://ads.test/ok/a.js", "https://site.test/", kScript));
     QVERIFY(!excepted.blocked);
-    QVERIFY(excepted.rule);
-    QCOMPARE(QString::fromStdString(*excepted.rule), QStringLiteral("@@||ads.test/ok/$script"));
+    QCOMPARE(QString::fromStdString(std::string(excepted.rule)),
+             QStringLiteral("@@||ads.test/ok/$script"));
     ContentFilter::Decision none =
         filter->Decide(filter->MakeRequest("https://cdn.test/a.js", "https://site.test/", kScript));
     QVERIFY(!none.blocked);
-    QVERIFY(!none.rule);
+    QVERIFY(none.rule.empty());
 }
 
 void tst_ContentFilter::skippedAreCounted()

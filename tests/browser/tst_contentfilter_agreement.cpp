@@ -110,9 +110,10 @@ void tst_ContentFilterAgreement::agreesWithTheReference()
         if (ours.blocked == theyBlock)
             continue;
         ++disagreements;
+        const std::string rule = ours.rule.empty() ? std::string("-") : std::string(ours.rule);
         qInfo("disagree: %s on %s (%s): ours %d by %s, reference %d by %s", fields[0].constData(),
-              fields[1].constData(), fields[2].constData(), ours.blocked,
-              ours.rule ? ours.rule->c_str() : "-", theyBlock, answer.mid(2).constData());
+              fields[1].constData(), fields[2].constData(), ours.blocked, rule.c_str(), theyBlock,
+              answer.mid(2).constData());
     }
     QVERIFY2(total >= 10000, qPrintable(QString::number(total)));
     const double agreement = 100.0 * (total - disagreements) / total;

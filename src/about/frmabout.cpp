@@ -63,8 +63,8 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
     lblTitle->setFont(DesignFonts::Font(DesignFonts::kPGothic, 18, QFont::Bold));
     lblVersion = MakeLabel(QStringLiteral("Version"), this, 3240, 660, 870, 240);
     lblVersion->setFont(DesignFonts::Font(DesignFonts::kPGothic, 12, QFont::Bold));
-    lblDisclaimer = MakeLabel(QStringLiteral("Copyright (C) 2026 Tavrolin developers"), this, 300,
-                              1200, 2610, 180);
+    lblDisclaimer =
+        MakeLabel(QString::fromLatin1(BuildInfo::kCopyright), this, 300, 1200, 2610, 180);
     Label1 = MakeLabel(QStringLiteral("tavrolin@example.org"), this, 300, 1440, 2070, 180);
     FitMakerLines();
 

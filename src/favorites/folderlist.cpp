@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
@@ -117,6 +119,32 @@ void FolderList::Fill()
     expandAll();
     setCurrentItem(current);
     setAccessibleDescription(QDir::toNativeSeparators(m_path));
+    ShowCurrent();
+}
+
+void FolderList::ShowCurrent()
+{
+    QTreeWidgetItem* current = currentItem();
+    if (!current)
+        return;
+    // The chain from the root indents a deep folder past the narrow list's
+    // edge ("Favorites" read "Fa"): scroll it to the top and to its start.
+    scrollToItem(current, QAbstractItemView::PositionAtTop);
+    QScrollBar* across = horizontalScrollBar();
+    across->setValue(across->value() + visualItemRect(current).left() - 2);
+}
+
+void FolderList::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    // Laid out only now; the column has its width after the next layout pass.
+    QTimer::singleShot(0, this, &FolderList::ShowCurrent);
+}
+
+void FolderList::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, &FolderList::ShowCurrent);
 }
 
 void FolderList::Open(QTreeWidgetItem* item)

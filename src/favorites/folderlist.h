@@ -26,11 +26,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Nothing collapses, so there are no branch marks to draw.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
     void Fill();
+    // The current folder as the top row, its name whole.
+    void ShowCurrent();
     void Open(QTreeWidgetItem* item);
 
     QString m_path;

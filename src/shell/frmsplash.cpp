@@ -52,8 +52,8 @@ frmSplash::frmSplash(Module1& module, QWidget* parent)
                            3000, 3840, 360, false);
     lblVersion =
         AddLabel("lblVersion", QStringLiteral("Version"), arial12, 4200, 3360, 885, 285, true);
-    lblCopyright = AddLabel("lblCopyright", QStringLiteral("Copyright (C) The Tavrolin Project"),
-                            gothic, 240, 3960, 3795, 225, true);
+    lblCopyright = AddLabel("lblCopyright", QString::fromLatin1(BuildInfo::kCopyright), gothic, 240,
+                            3960, 3795, 225, true);
     Label2 = AddLabel("Label2", QStringLiteral("E-mail: tavrolin@example.org"), gothic, 240, 4140,
                       3525, 225, true);
 

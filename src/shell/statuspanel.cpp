@@ -63,8 +63,36 @@ void StatusPanel::resizeEvent(QResizeEvent* event)
 
 void StatusPanel::ShowText()
 {
-    const QString shown = m_text->fontMetrics().elidedText(m_textValue, Qt::ElideRight,
-                                                           m_text->contentsRect().width());
+    const QFontMetrics metrics = m_text->fontMetrics();
+    const int room = m_text->contentsRect().width();
+    QString shown = m_textValue;
+    if (metrics.horizontalAdvance(shown) > room) {
+        // "label: detail" keeps its label; the detail (a path, an address)
+        // loses its middle, so that its start and its file name both show.
+        const qsizetype colon = m_textValue.indexOf(QLatin1String(": "));
+        const QString label = colon > 0 ? m_textValue.left(colon + 2) : QString();
+        const int rest = room - metrics.horizontalAdvance(label);
+        const int few = metrics.horizontalAdvance(QStringLiteral("…xxxx"));
+        if (!label.isEmpty() && rest > few) {
+            // A path keeps its file name whole where there is room for it.
+            const QString detail = m_textValue.mid(colon + 2);
+            const QString name = detail.mid(detail.lastIndexOf(u'/') + 1);
+            const int nameWidth = metrics.horizontalAdvance(name);
+            if (!name.isEmpty() && name != detail && rest - nameWidth > few) {
+                // Widths measured apart may add up to a little more together.
+                const QString folder = detail.left(detail.size() - name.size());
+                for (int width = rest - nameWidth; width > 0; width -= 2) {
+                    shown = label + metrics.elidedText(folder, Qt::ElideMiddle, width) + name;
+                    if (metrics.horizontalAdvance(shown) <= room)
+                        break;
+                }
+            } else {
+                shown = label + metrics.elidedText(detail, Qt::ElideMiddle, rest);
+            }
+        } else {
+            shown = metrics.elidedText(m_textValue, Qt::ElideMiddle, room);
+        }
+    }
     m_text->setText(shown);
     setToolTip(shown == m_textValue ? QString() : m_textValue);
 }

@@ -27,8 +27,8 @@ protected:
 
 private:
     void UpdateAccessibleName();
-    // Shows the text, shortened with an ellipsis when it does not fit, and
-    // the whole of a shortened text as the panel's tooltip.
+    // Shows the text, shortened in its middle when it does not fit, and the
+    // whole of a shortened text as the panel's tooltip.
     void ShowText();
 
     int m_number = 0;

@@ -166,6 +166,37 @@ private slots:
         QVERIFY(entries > 2);
     }
 
+    // Under the data folder of a home folder the chain from the root is
+    // deep; the Favorites folder still shows, named whole.
+    void favoritesFolderShowsWhole()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString windows = home.filePath("home/user/.local/share/TAVROLIN/TAVROLIN");
+        QVERIFY(QDir().mkpath(windows + "/Favorites/News"));
+        m_module->WindowsDir = windows;
+        frmURL dialog(*m_module);
+        QVERIFY(dialog.Dir1->SetPath(frmURL::FavoritesFolder(windows)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        FolderList* dir = dialog.Dir1;
+        const QTreeWidgetItem* favorites = dir->EntryFor(frmURL::FavoritesFolder(windows));
+        QVERIFY(favorites);
+        QCOMPARE(favorites->text(0), QString("Favorites"));
+        const QString text = favorites->text(0);
+        QTRY_VERIFY2(
+            [&] {
+                const QRect row = dir->visualItemRect(favorites);
+                const int end = row.left() + dir->iconSize().width() + 4 +
+                                dir->fontMetrics().horizontalAdvance(text);
+                return row.left() >= 0 && end <= dir->viewport()->width() && row.top() >= 0 &&
+                       row.bottom() < dir->viewport()->height();
+            }(),
+            qPrintable(QStringLiteral("%1 in %2")
+                           .arg(dir->visualItemRect(favorites).left())
+                           .arg(dir->viewport()->width())));
+    }
+
     void listsTheFoldersShortcuts()
     {
         QCOMPARE(Names(m_dialog->File1), (QStringList{"Alpha.url", "BETA.URL", "Empty.url"}));

@@ -35,6 +35,28 @@ private slots:
         m_text.clear();
     }
 
+    // Asked while its window is still being placed (the frame as it first
+    // shows), the box ends up centred on where the window came to be.
+    void staysCentredOnItsWindow()
+    {
+        QWidget frame;
+        frame.setGeometry(100, 100, 400, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QPoint offCentre(-1, -1);
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            frame.setGeometry(300, 200, 800, 600);
+            QTest::qWait(200);
+            offCentre = box->frameGeometry().center() - frame.frameGeometry().center();
+            box->button(QMessageBox::No)->click();
+        });
+        QtMessageBoxes().Ask(&frame, QStringLiteral("Tavrolin"), QStringLiteral("?"));
+        QVERIFY2(qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    }
+
     void showsMarkupAsPlainText()
     {
         const QString name = QStringLiteral("<b>report</b>.htm");

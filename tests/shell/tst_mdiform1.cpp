@@ -299,9 +299,31 @@ private slots:
             QCOMPARE(label->text(), text);
             QCOMPARE(panel->toolTip(), QString());
         } else {
-            QVERIFY(label->text().endsWith(QChar(0x2026)));
+            QVERIFY(label->text().contains(QChar(0x2026)));
             QCOMPARE(panel->toolTip(), text);
         }
+        QCOMPARE(frame.PanelText(1), text);
+    }
+
+    // A downloaded file's path loses its middle: what happened and the
+    // file's name both show; the tooltip has it whole.
+    void downloadPathLosesItsMiddle()
+    {
+        MDIForm1& frame = Start(kConfig);
+        const QString path =
+            "/home/user/ダウンロード/" + QString("深いフォルダー/").repeated(8) + "report-2026.zip";
+        // As the download manager reports a finished file.
+        const QString text = QStringLiteral("ダウンロードが完了しました: ") + path;
+        frame.SetPanelText(1, text);
+        auto* panel = frame.StatusBar1->findChild<QWidget*>("Panel1");
+        auto* label = panel->findChild<QLabel*>("Text");
+        const QString shown = label->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("ダウンロードが完了しました: /h")),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("report-2026.zip")), qPrintable(shown));
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QCOMPARE(panel->toolTip(), text);
         QCOMPARE(frame.PanelText(1), text);
     }
 

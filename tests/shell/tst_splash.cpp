@@ -1,3 +1,5 @@
+#include "about/frmabout.h"
+#include "platform/services.h"
 #include "platform/twips.h"
 #include "platform/versionline.h"
 #include "shell/frmsplash.h"
@@ -76,6 +78,11 @@ private slots:
         QCOMPARE(splash->Label2->pos(), Twips::ToPixels(240, 4140, 0, 0).topLeft());
         QCOMPARE(splash->lblVersion->text(), QString("Version 1.01"));
         QCOMPARE(splash->lblCopyright->font().family(), QString("ＭＳ ゴシック"));
+        // The about box names the maker in the same words.
+        const Services none;
+        const frmAbout about(none);
+        QVERIFY(about.lblDisclaimer);
+        QCOMPARE(splash->lblCopyright->text(), about.lblDisclaimer->text());
     }
 
     void timerShowsTheFrameAndClosesTheSplash()

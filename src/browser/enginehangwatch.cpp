@@ -11,6 +11,12 @@
 #include <QWebEngineView>
 #include <sys/types.h>
 
+void OpenQuestions::End()
+{
+    if (m_open > 0 && --m_open == 0)
+        emit AllAnswered();
+}
+
 EngineHangWatch::EngineHangWatch(EnginePage& page, EngineProfile& engine)
     : m_page(page), m_engine(engine)
 {
@@ -71,8 +77,9 @@ void EngineHangWatch::Withdraw()
 
 void EngineHangWatch::AnswerLate()
 {
-    // A dialog the page opened meanwhile waits for the user, not the page.
-    if (m_ping == 0 || m_asking || m_page.scriptDialogOpen())
+    // A dialog the page (or any page) opened meanwhile waits for the
+    // user, not the page.
+    if (m_ping == 0 || m_asking || m_page.scriptDialogOpen() || m_engine.questions().Open())
         return;
     QWidget* owner = QWebEngineView::forPage(&m_page);
     if (!owner)

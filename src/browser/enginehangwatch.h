@@ -9,6 +9,27 @@ class EngineProfile;
 class QWebEnginePage;
 class QWidget;
 
+// The questions that pages have put to the user and that wait for an
+// answer. The engine asks them from inside its own work, which then waits
+// for the answer: no page of the program answers meanwhile, so its silence
+// says nothing of whether it hangs.
+class OpenQuestions : public QObject
+{
+    Q_OBJECT
+
+public:
+    void Begin() { ++m_open; }
+    void End();
+    bool Open() const { return m_open > 0; }
+
+signals:
+    // The last open question was answered.
+    void AllAnswered();
+
+private:
+    int m_open = 0;
+};
+
 // Notices a page that has stopped answering. The engine gives no sign of a
 // hung renderer, so a check is sent to the page (a script that does
 // nothing) when the user acts on it or its window closes; while no answer

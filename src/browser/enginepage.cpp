@@ -138,7 +138,10 @@ QStringList EnginePage::chooseFiles(FileSelectionMode mode, const QStringList& o
     if (!oldFiles.isEmpty())
         dialog.selectFile(oldFiles.constFirst());
     PrepareFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    m_engine.questions().Begin();
+    const int result = dialog.exec();
+    m_engine.questions().End();
+    if (result != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
 }
@@ -162,22 +165,23 @@ bool EnginePage::BeginScriptDialog(bool* offerStop)
     // in a loop cannot hold the window.
     *offerStop = m_dialogsShown++ > 0;
     ++m_dialogDepth;
+    m_engine.questions().Begin();
     return true;
 }
 
 void EnginePage::EndScriptDialog(bool stop)
 {
     m_dialogsStopped = m_dialogsStopped || stop;
+    m_engine.questions().End();
     if (--m_dialogDepth == 0)
         emit scriptDialogsEnded();
 }
 
 void EnginePage::EndScriptDialogs()
 {
-    if (m_dialogDepth == 0)
-        return;
     m_closing = true;
-    prompts().CancelScriptDialogs(scriptDialogOwner());
+    if (m_dialogDepth > 0)
+        prompts().CancelScriptDialogs(scriptDialogOwner());
 }
 
 void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
@@ -200,7 +204,9 @@ bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& ms
         "Are you sure you want to leave this page? Changes that you made may not be saved.");
     if (msg == leaveQuestion) {
         emit leaveAsked();
-        const bool leave = prompts().LeavePage(dialogParent(), SiteName(securityOrigin), msg);
+        m_engine.questions().Begin();
+        const bool leave = prompts().LeavePage(scriptDialogOwner(), SiteName(securityOrigin), msg);
+        m_engine.questions().End();
         emit leaveAnswered(leave);
         return leave;
     }
@@ -249,6 +255,7 @@ void EnginePage::SignIn(const QString& site, bool proxy, QAuthenticator* authent
     if (!m_signInCancelled && !m_closing) {
         // Counted with the script dialogs: closing the window ends it first.
         ++m_dialogDepth;
+        m_engine.questions().Begin();
         given = prompts().SignIn(scriptDialogOwner(), site, authenticator->realm(), proxy, &user,
                                  &password);
         m_signInCancelled = !given;
@@ -273,7 +280,11 @@ bool EnginePage::AllowPermission(const QUrl& origin, PagePermission permission)
     RefusalMemory& refusals = m_engine.refusals();
     if (refusals.Refused(origin, int(permission)))
         return false;
-    if (prompts().AllowFeature(dialogParent(), SiteName(origin), PermissionName(permission)))
+    m_engine.questions().Begin();
+    const bool allowed =
+        prompts().AllowFeature(dialogParent(), SiteName(origin), PermissionName(permission));
+    m_engine.questions().End();
+    if (allowed)
         return true;
     refusals.Remember(origin, int(permission));
     return false;

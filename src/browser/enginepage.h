@@ -35,6 +35,8 @@ public:
     // The page's window closes while a script dialog is open: open dialogs
     // end as cancelled, and so does every later one.
     void EndScriptDialogs();
+    // The page stays after all: its dialogs are shown again.
+    void ResumeScriptDialogs() { m_closing = false; }
 
     // Whether the page may start one more download; the view tells it of
     // the user's actions.

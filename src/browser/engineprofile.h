@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/contentblocker.h"
+#include "browser/enginehangwatch.h"
 #include "browser/localfileguard.h"
 #include "browser/refusalmemory.h"
 
@@ -55,6 +56,8 @@ public:
     ContentBlocker& contentBlocker() { return m_blocker; }
     // Lists of the blocker other than the system's (tests); before profile().
     void setContentLists(const QStringList& lists) { m_contentLists = lists; }
+    // What the pages have asked the user and still waits for an answer.
+    OpenQuestions& questions() { return m_questions; }
 
 private:
     QString m_storageRoot;
@@ -63,6 +66,7 @@ private:
     PagePrompts* m_prompts = nullptr;
     QPointer<DownloadManager> m_downloads;
     RefusalMemory m_refusals;
+    OpenQuestions m_questions;
     // Before the profile, which uses them until it goes.
     LocalFileGuard m_localFiles;
     ContentBlocker m_blocker;

@@ -87,6 +87,10 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     m_closeWait.setSingleShot(true);
     m_closeWait.setInterval(kCloseWaitMs);
     connect(&m_closeWait, &QTimer::timeout, this, &EngineWebView::CloseWaitOver);
+    connect(&m_profile.questions(), &OpenQuestions::AllAnswered, this, [this] {
+        if (std::exchange(m_closeWaitHeld, false))
+            m_closeWait.start();
+    });
     // The owner places the control and may show its window before the
     // event loop runs; only then is it known whether a paint is coming.
     QTimer::singleShot(0, this, &EngineWebView::CreateWhenPainted);
@@ -400,7 +404,11 @@ void EngineWebView::ConnectPage()
                            [this] { emit PageCommandRequested(QStringLiteral("PAGE_PRINT")); });
     });
     connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, &EngineWebView::ApplyActivity);
-    connect(m_page, &EnginePage::leaveAsked, &m_closeWait, &QTimer::stop);
+    connect(m_page, &EnginePage::leaveAsked, this, [this] {
+        m_closeWait.stop();
+        m_closeWaitHeld = false;
+        emit LeaveAsked();
+    });
     connect(m_page, &EnginePage::leaveAnswered, this, [this](bool leave) {
         if (!leave)
             emit LeaveRefused();
@@ -428,6 +436,7 @@ void EngineWebView::ConnectPage()
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::onUrlChanged);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         m_closeWait.stop();
+        m_closeWaitHeld = false;
         CloseOnceAnswered(&WebView::WindowClosing);
     });
 }
@@ -617,6 +626,16 @@ bool EngineWebView::PrepareToClose()
     return false;
 }
 
+void EngineWebView::EndDialogs(bool end)
+{
+    if (!m_page)
+        return;
+    if (end)
+        m_page->EndScriptDialogs();
+    else
+        m_page->ResumeScriptDialogs();
+}
+
 void EngineWebView::DialogsEnded()
 {
     CloseOnceAnswered(&WebView::CloseReady);
@@ -641,15 +660,24 @@ void EngineWebView::PageAnswered()
     if (!m_letGo)
         return;
     m_closeWait.stop();
+    m_closeWaitHeld = false;
     LetWindowGo();
 }
 
 void EngineWebView::CloseWaitOver()
 {
+    // A page that waits behind a question to the user is silent for the
+    // user's sake; it gets its time once the question is answered.
+    if (m_profile.questions().Open()) {
+        m_closeWaitHeld = true;
+        return;
+    }
     // No answer in time: the page hangs, and with it every window of its
     // site, as they share its renderer. Ending the renderer frees them.
-    if (m_page && m_page->hangWatch().Waiting())
+    if (m_page && m_page->hangWatch().Waiting()) {
         EngineHangWatch::EndRenderer(*m_page);
+        emit NotAnswering();
+    }
     LetWindowGo();
 }
 

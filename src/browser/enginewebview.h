@@ -70,6 +70,7 @@ public:
     void SelectAll() override;
     void SetActivity(Activity activity) override;
     bool PrepareToClose() override;
+    void EndDialogs(bool end) override;
 
     void FindText(const QString& text, bool backward, bool caseSensitive) override;
     qreal ZoomFactor() const override { return m_zoom; }
@@ -170,4 +171,7 @@ private:
     QTimer m_closeWait;
     // What CloseOnceAnswered raises, while it waits.
     void (WebView::*m_letGo)() = nullptr;
+    // The close wait ran out while a question waited for the user: it
+    // starts again once every question is answered.
+    bool m_closeWaitHeld = false;
 };

@@ -142,6 +142,11 @@ void frmBrowser::ConnectWebView()
     connect(view, &WebView::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
     connect(view, &WebView::WindowClosing, this, &frmBrowser::brwWebBrowser_WindowClosing);
     connect(view, &WebView::LeaveRefused, this, &frmBrowser::OnLeaveRefused);
+    connect(view, &WebView::LeaveAsked, this, &frmBrowser::OnLeaveAsked);
+    connect(view, &WebView::NotAnswering, this, [this] {
+        m_mayClose = true;
+        CloseSubWindow();
+    });
     connect(view, &WebView::FindResult, this,
             [this](int active, int count) { findBar->ShowResult(active, count); });
     connect(view, &WebView::ZoomWheel, this, [this](int steps) { m_pageCommands->Zoom(steps); });
@@ -211,11 +216,60 @@ bool frmBrowser::DropOnAddressBox(QEvent* event)
 // window.
 void frmBrowser::brwWebBrowser_WindowClosing()
 {
+    // Asked for the frame alone, the page lets go and the window waits for
+    // the frame's close.
+    if (std::exchange(m_leaveAsked, false)) {
+        emit LeaveAnswered(true);
+        if (!m_closeAsked)
+            return;
+    }
     m_mayClose = true;
+    CloseSubWindow();
+}
+
+void frmBrowser::CloseSubWindow()
+{
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
+}
+
+bool frmBrowser::MayAskToLeave() const
+{
+    return !m_mayClose && brwWebBrowser && brwWebBrowser->CanAskToLeave();
+}
+
+void frmBrowser::AskToLeave()
+{
+    if (!MayAskToLeave()) {
+        QTimer::singleShot(0, this, [this] { emit LeaveAnswered(true); });
+        return;
+    }
+    // A close of this window already asks; its answer is the frame's too.
+    const bool asking = m_closeAsked || m_leaveAsked;
+    m_leaveAsked = true;
+    if (!asking)
+        brwWebBrowser->RequestClose();
+}
+
+void frmBrowser::CloseAsAgreed()
+{
+    m_mayClose = true;
+    CloseSubWindow();
+}
+
+void frmBrowser::EndDialogs(bool end)
+{
+    if (brwWebBrowser)
+        brwWebBrowser->EndDialogs(end);
+}
+
+void frmBrowser::OnLeaveAsked()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (QMdiArea* area = sub ? sub->mdiArea() : nullptr)
+        area->setActiveSubWindow(sub);
 }
 
 void frmBrowser::closeEvent(QCloseEvent* event)
@@ -239,13 +293,17 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     if (m_closeAsked)
         return;
     m_closeAsked = true;
-    brwWebBrowser->RequestClose();
+    // The frame's question to the page is under way: its answer does.
+    if (!m_leaveAsked)
+        brwWebBrowser->RequestClose();
 }
 
 void frmBrowser::OnLeaveRefused()
 {
     // The same question comes when a link leaves the page; only a close
     // that waits is refused.
+    if (std::exchange(m_leaveAsked, false))
+        emit LeaveAnswered(false);
     if (!m_closeAsked)
         return;
     m_closeAsked = false;

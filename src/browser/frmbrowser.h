@@ -105,19 +105,33 @@ public:
     QTimer* timTimer = nullptr;
     FindBar* findBar = nullptr;
 
+    // The frame closes only once every page agrees: whether the page may
+    // have to ask before it goes, the question (the page's leave-page
+    // handler, without closing the window; LeaveAnswered follows), and the
+    // close that follows once all agreed, which asks the page no more.
+    bool MayAskToLeave() const;
+    void AskToLeave();
+    void CloseAsAgreed();
+    // The frame's close ends the page's dialogs before it asks any page,
+    // as they hold the renderer other pages share; shown again when the
+    // close does not happen.
+    void EndDialogs(bool end);
+
 signals:
     // A close was asked for and the user chose to stay on the page.
     void CloseRefused();
     // The window closes for good.
     void Closed();
+    // The answer to AskToLeave.
+    void LeaveAnswered(bool leave);
 
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks the page's leave-page handler first; the window closes once the
     // page lets it go.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectWebView();
@@ -129,6 +143,9 @@ private:
 
     void OnFindBarClosed();
     void OnLeaveRefused();
+    // The question over this window: it comes to the front first.
+    void OnLeaveAsked();
+    void CloseSubWindow();
     void onFocusChanged(QWidget* old, QWidget* now);
     // Puts the focus back where it was in this window when it went nowhere,
     // as when the engine replaces the page's widget.
@@ -146,8 +163,10 @@ private:
     bool m_addressListUpdating = false;
     // The page has let the window go.
     bool m_mayClose = false;
-    // The page was asked and has not answered.
+    // The page was asked and has not answered: for a close of this window,
+    // and for the frame's close.
     bool m_closeAsked = false;
+    bool m_leaveAsked = false;
     // Where the focus was last inside this window: the address box or not.
     bool m_focusInBox = false;
     // The engine took the focus from the page with a widget it replaced.

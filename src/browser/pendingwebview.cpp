@@ -171,6 +171,12 @@ bool PendingWebView::PrepareToClose()
     return m_view ? m_view->PrepareToClose() : true;
 }
 
+void PendingWebView::EndDialogs(bool end)
+{
+    if (m_view)
+        m_view->EndDialogs(end);
+}
+
 void PendingWebView::FindText(const QString& text, bool backward, bool caseSensitive)
 {
     if (m_view)

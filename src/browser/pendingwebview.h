@@ -43,6 +43,7 @@ public:
     void SelectAll() override;
     void SetActivity(Activity activity) override;
     bool PrepareToClose() override;
+    void EndDialogs(bool end) override;
 
     void FindText(const QString& text, bool backward, bool caseSensitive) override;
     qreal ZoomFactor() const override;

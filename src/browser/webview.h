@@ -68,6 +68,10 @@ public:
     // The window is closing: ends what the page asks of the user. False
     // while the page cannot go yet; CloseReady follows once it can.
     virtual bool PrepareToClose() { return true; }
+    // The program is closing: with true the page's open dialogs end as
+    // cancelled, and so does every later one, until false (the close did
+    // not happen) shows them again.
+    virtual void EndDialogs(bool end) { Q_UNUSED(end); }
 
 signals:
     // The navigation always proceeds; there is no cancel.
@@ -89,6 +93,11 @@ signals:
     void Dropped(const QStringList& addresses);
     // The user chose to stay on the page after RequestClose.
     void LeaveRefused();
+    // The page's leave-page question is about to be shown.
+    void LeaveAsked();
+    // The page did not answer RequestClose in time and was ended; its
+    // window goes whatever else waits for it.
+    void NotAnswering();
     // The current match (from 1) and the number of matches; 0 and 0 when
     // the text is not in the page.
     void FindResult(int active, int count);

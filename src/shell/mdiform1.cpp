@@ -310,22 +310,89 @@ std::optional<SettingError> MDIForm1::MDIForm_Load()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
-    m_module.CancelOpening();
-    if (m_loaded)
-        m_session->Closing();
-    MDIForm_QueryUnload();
-    m_mdiArea->closeAllSubWindows();
-    // Windows whose pages were asked stay until they answer; the frame
-    // closes after the last of them, or stays when the user keeps one.
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        m_closeWhenEmpty = true;
+    if (m_closeState == CloseState::Open) {
+        m_module.CancelOpening();
+        if (m_loaded)
+            m_session->Closing();
+        m_closeState = CloseState::Asking;
+        m_agreed.clear();
+        ForEachForm([](frmBrowser& form) { form.EndDialogs(true); });
+        AskNextPage();
+    }
+    // A page that asks keeps every window open until the user answers;
+    // asked again meanwhile, the frame goes on with the close under way.
+    if (m_closeState == CloseState::Asking) {
         event->ignore();
         return;
     }
-    m_closeWhenEmpty = false;
+    // Windows that close once their page's dialogs have ended go last.
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (m_loaded)
         m_session->End();
     event->accept();
+    emit Closed();
+}
+
+void MDIForm1::AskNextPage()
+{
+    if (m_closeState != CloseState::Asking || m_asked)
+        return;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* form = qobject_cast<frmBrowser*>(sub->widget());
+        if (!form || m_agreed.contains(form))
+            continue;
+        if (!form->MayAskToLeave()) {
+            m_agreed.append(form);
+            continue;
+        }
+        m_asked = form;
+        form->AskToLeave();
+        return;
+    }
+    CloseAgreedWindows();
+}
+
+void MDIForm1::OnLeaveAnswered(frmBrowser* form, bool leave)
+{
+    if (m_closeState != CloseState::Asking || form != m_asked)
+        return;
+    m_asked = nullptr;
+    if (!leave) {
+        // One page kept: the close did not happen, for any window.
+        m_closeState = CloseState::Open;
+        m_agreed.clear();
+        ForEachForm([](frmBrowser& form) { form.EndDialogs(false); });
+        if (m_loaded)
+            m_session->CloseCancelled();
+        return;
+    }
+    m_agreed.append(form);
+    QTimer::singleShot(0, this, &MDIForm1::AskNextPage);
+}
+
+void MDIForm1::ForEachForm(const std::function<void(frmBrowser&)>& call)
+{
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
+            call(*form);
+    }
+}
+
+void MDIForm1::CloseAgreedWindows()
+{
+    m_closeState = CloseState::Closing;
+    m_agreed.clear();
+    MDIForm_QueryUnload();
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (auto* form = qobject_cast<frmBrowser*>(sub->widget()))
+            form->CloseAsAgreed();
+        else
+            sub->close();
+    }
+    CloseIfWaitingAndEmpty();
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
@@ -348,7 +415,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 
 void MDIForm1::CloseIfWaitingAndEmpty()
 {
-    if (m_closeWhenEmpty && m_mdiArea->subWindowList().isEmpty())
+    if (m_closeState == CloseState::Closing && m_mdiArea->subWindowList().isEmpty())
         close();
 }
 
@@ -424,19 +491,21 @@ void MDIForm1::AddDocumentWindow(frmBrowser* form)
     connect(sub, &QObject::destroyed, m_session, &SessionKeeper::SaveSoon);
     connect(sub, &QObject::destroyed, this, [this] {
         FreedMemory::ReleaseSoon(this);
-        // The area forgets the window after this signal.
+        // The area forgets the window after this signal; a window that went
+        // while its page was asked answers no more.
         QTimer::singleShot(0, this, &MDIForm1::CloseIfWaitingAndEmpty);
-    });
-    connect(form, &frmBrowser::CloseRefused, this, [this] {
-        if (m_closeWhenEmpty && m_loaded)
-            m_session->CloseCancelled();
-        m_closeWhenEmpty = false;
+        QTimer::singleShot(0, this, &MDIForm1::AskNextPage);
     });
     connect(form, &frmBrowser::Closed, m_windowCommands,
             [this, form] { m_windowCommands->Closed(*form); });
+    connect(form, &frmBrowser::LeaveAnswered, this,
+            [this, form](bool leave) { OnLeaveAnswered(form, leave); });
     sub->show();
     UpdateMenuBar();
     m_session->SaveSoon();
+    // A page opened a window while the others close: it goes with them.
+    if (m_closeState == CloseState::Closing)
+        form->CloseAsAgreed();
 }
 
 void MDIForm1::ShowMenus(const QList<QMenu*>& menus)

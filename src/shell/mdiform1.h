@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "shell/placementcheck.h"
 
+#include <functional>
 #include <optional>
 #include <QIcon>
 #include <QList>
@@ -102,6 +103,10 @@ public:
     QAction* HELP_HELP = nullptr;
     QAction* Main_About = nullptr;
 
+signals:
+    // The close went through: every page agreed and the frame is closed.
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Files and links dropped on the empty workspace open in new windows.
@@ -125,6 +130,12 @@ private:
     void CloseIfWaitingAndEmpty();
     void ShowFullScreenNotice();
     void PlaceFullScreenNotice();
+    // A close asks every page first, one at a time, and closes nothing
+    // until all of them agree.
+    void AskNextPage();
+    void OnLeaveAnswered(frmBrowser* form, bool leave);
+    void CloseAgreedWindows();
+    void ForEachForm(const std::function<void(frmBrowser&)>& call);
 
     Module1& m_module;
     QMdiArea* m_mdiArea = nullptr;
@@ -138,9 +149,19 @@ private:
     FrameToolBar* m_toolBarCommands = nullptr;
     WindowCommands* m_windowCommands = nullptr;
     bool m_loaded = false;
-    // A close waits for pages that were asked whether they may go.
-    bool m_closeWhenEmpty = false;
     bool m_saveFailureShown = false;
+    enum class CloseState
+    {
+        Open,
+        // The pages are asked whether they may go.
+        Asking,
+        // All agreed: the windows close, then the frame.
+        Closing
+    };
+    CloseState m_closeState = CloseState::Open;
+    // The page asked now, and those that agreed.
+    QPointer<frmBrowser> m_asked;
+    QList<QPointer<frmBrowser>> m_agreed;
     SessionKeeper* m_session = nullptr;
     Qt::WindowStates m_stateBeforeFullScreen;
     QPointer<QLabel> m_fullScreenNotice;

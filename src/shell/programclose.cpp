@@ -26,8 +26,15 @@ void CloseAsTheCloseBox(Module1& module)
         if (dialog)
             dialog->reject();
     }
-    if (module.MainFrame && module.MainFrame->isVisible())
-        module.MainFrame->close();
-    // Leaves every running event loop, also when some other window is up.
-    QCoreApplication::exit(0);
+    // Leaves every running event loop once the frame has closed, also when
+    // some other window is up; a page the user keeps keeps the program.
+    MDIForm1* frame = module.MainFrame;
+    if (!frame || !frame->isVisible()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    QObject::connect(
+        frame, &MDIForm1::Closed, qApp, [] { QCoreApplication::exit(0); },
+        Qt::SingleShotConnection);
+    frame->close();
 }

@@ -3,6 +3,7 @@
 #include "platform/twips.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
+#include "support/fakewebview.h"
 #include "support/recordingmessageboxes.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
@@ -42,6 +43,7 @@ private slots:
         FailOnUnexpectedWarnings();
         m_settings = std::make_unique<TemporarySettings>();
         m_messages = RecordingMessageBoxes();
+        m_views = FakeWebViews();
     }
     void cleanup() { m_module.reset(); }
 
@@ -90,6 +92,54 @@ private slots:
         QCOMPARE(entries.value("Status/Form Height"), FromSingle(Twips::FromPixels(400)));
         QCOMPARE(entries.value("Config/Start Page"), QString("http://start.example/"));
         QCOMPARE(entries.size(), 7);
+    }
+
+    // Pages that ask before they go are asked one after the other, and no
+    // window closes before all agree: one kept page keeps every window and
+    // saves no placement; once all agree, all close and it is saved.
+    void closeAsksEveryPageBeforeAnyWindowCloses()
+    {
+        const QByteArray file = kConfig + "Max Form=0\n[Status]\nForm Top=1500\n"
+                                          "Form Left=3000\nForm Width=9000\nForm Height=6000\n";
+        MDIForm1& frame = Start(file);
+        for (int i = 0; i < 3; ++i)
+            m_module->NewBrowserWindow();
+        QCOMPARE(m_views.made.size(), 3);
+        const QPointer<FakeWebView> plain = m_views.made[0];
+        const QPointer<FakeWebView> first = m_views.made[1];
+        const QPointer<FakeWebView> second = m_views.made[2];
+        first->setLeaveHandler(true);
+        second->setLeaveHandler(true);
+        frame.move(frame.pos() + QPoint(40, 30));
+        const auto asked = [](FakeWebView* view) {
+            return int(view->calls.count(QStringLiteral("RequestClose")));
+        };
+
+        QVERIFY(!frame.close());
+        QCOMPARE(asked(first), 1);
+        QCOMPARE(asked(second), 0);
+        // Asked again meanwhile, the frame goes on with the close under way.
+        QVERIFY(!frame.close());
+        QCOMPARE(asked(first), 1);
+        emit first->LeaveRefused();
+        QTest::qWait(50);
+        QCOMPARE(asked(second), 0);
+        QCOMPARE(frame.mdiArea()->subWindowList().size(), 3);
+        QVERIFY(frame.isVisible());
+        QCOMPARE(m_settings->FileBytes(), file);
+
+        QVERIFY(!frame.close());
+        QCOMPARE(asked(first), 2);
+        emit first->WindowClosing();
+        QTRY_COMPARE(asked(second), 1);
+        QCOMPARE(frame.mdiArea()->subWindowList().size(), 3);
+        QCOMPARE(m_settings->FileBytes(), file);
+        QCOMPARE(asked(plain), 0);
+        emit second->WindowClosing();
+        QTRY_VERIFY(!frame.isVisible());
+        QVERIFY(!plain && !first && !second);
+        QCOMPARE(m_settings->FileEntries().value("Status/Form Left"), FromSingle(frame.Left()));
+        QVERIFY(m_settings->FileBytes() != file);
     }
 
     void fileEndClosesAndSavesThePlacement()
@@ -428,6 +478,7 @@ private:
         Services services;
         services.settings = &m_settings->Store();
         services.messages = &m_messages;
+        services.webViews = m_views.factory();
         return services;
     }
 
@@ -453,6 +504,7 @@ private:
 
     std::unique_ptr<TemporarySettings> m_settings;
     RecordingMessageBoxes m_messages;
+    FakeWebViews m_views;
     std::unique_ptr<Module1> m_module;
 };
 

@@ -1,0 +1,255 @@
+// Closing the frame on the real engine with the program's own questions:
+// every page that asks before it goes is asked first, one at a time, and no
+// window closes before all of them agree. A page that only waits for the
+// user's answer is never ended for its silence; one that hangs still is.
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
+#include "browser/frmbrowser.h"
+#include "browser/pagetexts.h"
+#include "shell/mdiform1.h"
+#include "support/enginetest.h"
+#include "support/framefixture.h"
+#include "support/httpserver.h"
+#include "support/warnings.h"
+
+#include <memory>
+#include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QtTest>
+#include <QWebEngineView>
+
+namespace {
+HttpServer::Response Page(const QByteArray& title, const QByteArray& body)
+{
+    return HttpServer::Response::Html("<html><head><meta charset='utf-8'><title>" + title +
+                                      "</title></head><body>" + body + "</body></html>");
+}
+
+const QByteArray kField = "<input id='t' style='width:300px;height:40px'>";
+
+// The leave-page question while it is shown, and its two buttons.
+QMessageBox* LeaveQuestion()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (box && box->isVisible() && box->button(QMessageBox::Ok) &&
+            box->button(QMessageBox::Ok)->text() == QStringLiteral("移動する(&L)"))
+            return box;
+    }
+    return nullptr;
+}
+
+QString FieldText(frmBrowser* form)
+{
+    return EvaluateJs(PageOf(form), QStringLiteral("document.getElementById('t').value"))
+        .toString();
+}
+} // namespace
+
+class tst_EngineClose : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void askedBeforeAnyWindowCloses();
+    void hangingHandlerLosesItsWindowOnly();
+    void silentBehindAnotherPagesQuestion();
+
+private:
+    // Opens `address` and types `text` into the page's field, which also
+    // gives the page the user's touch that its handler needs to ask.
+    frmBrowser* OpenAndType(const QString& address, const QString& title, const QString& text);
+    // Answers the leave-page question `after` ms after it showed, with
+    // `leave`, counting the questions in m_asked and the frame's windows
+    // at the answer in m_windowsWhileAsked.
+    void AnswerLeaveQuestion(bool leave, int after);
+
+    HttpServer m_server;
+    std::unique_ptr<EngineProfile> m_engine;
+    std::unique_ptr<FrameFixture> m_fixture;
+    QTimer m_answer;
+    int m_asked = 0;
+    int m_windowsWhileAsked = -1;
+};
+
+void tst_EngineClose::initTestCase()
+{
+    m_server.Route("/page",
+                   [](const HttpServer::Request& r) { return Page("Page " + r.query, kField); });
+    m_server.Route("/leave", [](const HttpServer::Request&) {
+        return Page("Leave", kField + "<script>addEventListener('beforeunload', e => {"
+                                      " e.preventDefault(); e.returnValue = ''; });</script>");
+    });
+    m_server.Route("/hang", [](const HttpServer::Request&) {
+        return Page("Hang", kField + "<script>addEventListener('beforeunload', () => {"
+                                     " for (;;) {} });</script>");
+    });
+    QVERIFY(m_server.Start());
+    m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/close"));
+}
+
+void tst_EngineClose::init()
+{
+    FailOnUnexpectedWarnings();
+    m_asked = 0;
+    m_windowsWhileAsked = -1;
+    m_fixture = std::make_unique<FrameFixture>(EngineWebViews(*m_engine));
+    m_fixture->frame().resize(1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_fixture->frame()));
+}
+
+void tst_EngineClose::cleanup()
+{
+    m_answer.stop();
+    m_answer.disconnect();
+    m_fixture.reset();
+}
+
+frmBrowser* tst_EngineClose::OpenAndType(const QString& address, const QString& title,
+                                         const QString& text)
+{
+    frmBrowser* form = m_fixture->Open(address);
+    if (!QTest::qWaitFor([&] { return form->windowTitle() == title; }, kEngineTimeout)) {
+        qWarning("%s did not load", qPrintable(address));
+        return form;
+    }
+    m_fixture->Activate(form);
+    TypeIntoField(QWebEngineView::forPage(PageOf(form)), QStringLiteral("t"), text);
+    return form;
+}
+
+void tst_EngineClose::AnswerLeaveQuestion(bool leave, int after)
+{
+    m_answer.stop();
+    m_answer.disconnect();
+    m_answer.setInterval(50);
+    auto shownAt = std::make_shared<QElapsedTimer>();
+    // The question runs a loop of its own: the answer comes from inside it.
+    connect(&m_answer, &QTimer::timeout, this, [this, leave, after, shownAt] {
+        QMessageBox* box = LeaveQuestion();
+        if (!box)
+            return;
+        if (!shownAt->isValid()) {
+            shownAt->start();
+            ++m_asked;
+        }
+        if (shownAt->elapsed() < after)
+            return;
+        m_answer.stop();
+        m_windowsWhileAsked = int(m_fixture->Forms().size());
+        box->button(leave ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    m_answer.start();
+}
+
+// Three windows of one site, one asking: the question waits 10 s for the
+// user with every window open, none of them ended for being silent meanwhile;
+// キャンセル keeps all three with what was typed, 移動する closes all.
+void tst_EngineClose::askedBeforeAnyWindowCloses()
+{
+    const QString site = m_server.url(QStringLiteral("/page")).toString();
+    QPointer<frmBrowser> first = OpenAndType(site + "?first", "Page first", "one");
+    QPointer<frmBrowser> asking =
+        OpenAndType(m_server.url(QStringLiteral("/leave")).toString(), "Leave", "unsaved");
+    QPointer<frmBrowser> last = OpenAndType(site + "?last", "Page last", "three");
+    QCOMPARE(PageOf(first)->renderProcessPid(), PageOf(asking)->renderProcessPid());
+    m_fixture->Activate(first);
+
+    AnswerLeaveQuestion(false, 10000);
+    QVERIFY(!m_fixture->frame().close());
+    QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, kEngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_answer.isActive(), kEngineTimeout);
+    QCOMPARE(m_windowsWhileAsked, 3);
+    // The question came over the window whose page asks.
+    QCOMPARE(m_fixture->frame().ActiveForm(), asking.data());
+    // Long enough for windows that were let go to be gone.
+    QTest::qWait(1000);
+    QVERIFY(m_fixture->frame().isVisible());
+    QVERIFY(first && asking && last);
+    const QList<QPair<frmBrowser*, QString>> typed{
+        {first, "one"}, {asking, "unsaved"}, {last, "three"}};
+    for (const auto& [form, text] : typed) {
+        QVERIFY(PageOf(form)->crashedUrl().isEmpty());
+        QCOMPARE(FieldText(form), text);
+    }
+    QCOMPARE(m_asked, 1);
+
+    // Asked again, the page asks again; now all go, and the frame with them.
+    AnswerLeaveQuestion(true, 0);
+    m_fixture->frame().close();
+    QTRY_VERIFY_WITH_TIMEOUT(!first && !asking && !last, kEngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kEngineTimeout);
+    QCOMPARE(m_asked, 2);
+    QCOMPARE(m_windowsWhileAsked, 3);
+}
+
+// A handler that loops asks nothing: its window goes once the close wait is
+// over, and the close goes on to the next page, whose キャンセル keeps the
+// frame and the windows that remain.
+void tst_EngineClose::hangingHandlerLosesItsWindowOnly()
+{
+    // Another site, so that ending the looping page's renderer ends no other.
+    QPointer<frmBrowser> hanging = OpenAndType(
+        QStringLiteral("http://localhost:%1/hang").arg(m_server.port()), "Hang", "lost");
+    QPointer<frmBrowser> asking =
+        OpenAndType(m_server.url(QStringLiteral("/leave")).toString(), "Leave", "kept");
+    QVERIFY(PageOf(hanging)->renderProcessPid() != PageOf(asking)->renderProcessPid());
+
+    AnswerLeaveQuestion(false, 0);
+    m_fixture->frame().close();
+    QTRY_VERIFY_WITH_TIMEOUT(!hanging, kEngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_answer.isActive(), kEngineTimeout);
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_windowsWhileAsked, 1);
+    QTest::qWait(500);
+    QVERIFY(m_fixture->frame().isVisible());
+    QVERIFY(asking);
+    QVERIFY(PageOf(asking)->crashedUrl().isEmpty());
+    QCOMPARE(FieldText(asking), QStringLiteral("kept"));
+}
+
+// An alert in one window holds the renderer that the other windows of its
+// site share: a window of the site closed meanwhile waits for the user's
+// answer, however long, and goes once its page can answer; the asking page
+// keeps its renderer and its text.
+void tst_EngineClose::silentBehindAnotherPagesQuestion()
+{
+    const QString site = m_server.url(QStringLiteral("/page")).toString();
+    QPointer<frmBrowser> alerting = OpenAndType(site + "?alerting", "Page alerting", "mine");
+    QPointer<frmBrowser> closing = OpenAndType(site + "?closing", "Page closing", "x");
+    QCOMPARE(PageOf(alerting)->renderProcessPid(), PageOf(closing)->renderProcessPid());
+    // The alert runs a loop of its own: the user's moves come from inside it.
+    QElapsedTimer shown;
+    bool keptWhileAsked = false;
+    QTimer act;
+    AnswerScriptDialogs(act, [&](QDialog* dialog) {
+        if (!shown.isValid()) {
+            shown.start();
+            qobject_cast<QMdiSubWindow*>(closing->parentWidget())->close();
+            return;
+        }
+        // Twice the time a silent page is given.
+        if (shown.elapsed() < 6000)
+            return;
+        act.stop();
+        keptWhileAsked = closing && PageOf(alerting)->crashedUrl().isEmpty();
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    PageOf(alerting)->runJavaScript(QStringLiteral("alert('wait'); document.title = 'answered'"));
+    QTRY_VERIFY_WITH_TIMEOUT(!act.isActive(), kEngineTimeout);
+    QVERIFY(keptWhileAsked);
+    QTRY_VERIFY_WITH_TIMEOUT(!closing, kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(PageOf(alerting)->title(), QStringLiteral("answered"),
+                              kEngineTimeout);
+    QVERIFY(PageOf(alerting)->crashedUrl().isEmpty());
+    QCOMPARE(FieldText(alerting), QStringLiteral("mine"));
+}
+
+TAVROLIN_ENGINE_TEST_MAIN(tst_EngineClose)
+#include "tst_engine_close.moc"

@@ -98,7 +98,12 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
     // alone, in the program's own folder.
     const QString offered = download->suggestedFileName().isEmpty() ? download->downloadFileName()
                                                                     : download->suggestedFileName();
-    const QString name = DownloadName::Safe(offered);
+    QString name = DownloadName::Safe(offered);
+    // A name the engine made from the address, the server giving none,
+    // gets the extension of the download's type.
+    const QString fromAddress = QFileInfo(download->url().path()).fileName();
+    if (offered.isEmpty() || offered == fromAddress)
+        name = DownloadName::Safe(DownloadName::WithTypeExtension(name, download->mimeType()));
     bool pageGone = false;
     PageOf(download, &pageGone);
     if (pageGone) {

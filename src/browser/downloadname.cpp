@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QList>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -129,6 +130,18 @@ QString Safe(const QString& suggested)
     const QString base = Cut(parts.base, kMaxBytes - Utf8Size(parts.extension)).trimmed();
     // The cut may leave an ending that now reads as an extension.
     return Shape(base + parts.extension);
+}
+
+QString WithTypeExtension(const QString& name, const QString& mimeType)
+{
+    if (!Split(name).extension.isEmpty())
+        return name;
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType.section(u';', 0, 0).trimmed());
+    // Anything may be sent as raw bytes or plain text: no type of its own.
+    if (!type.isValid() || type.isDefault() || type.name() == QLatin1String("text/plain"))
+        return name;
+    const QString suffix = type.preferredSuffix();
+    return suffix.isEmpty() ? name : name + u'.' + suffix;
 }
 
 bool PlainTarget(const QString& path)

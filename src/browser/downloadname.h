@@ -19,6 +19,11 @@ constexpr int kMaxBytes = 240;
 // A name with nothing usable left becomes 「ダウンロード」 plus its extension.
 QString Safe(const QString& suggested);
 
+// `name` with the usual extension of the download's MIME type added when it
+// has none ("pdf" as application/pdf: "pdf.pdf"); unchanged for a name with
+// an extension and for types without one of their own.
+QString WithTypeExtension(const QString& name, const QString& mimeType);
+
 // Whether `path`, as a save dialog answered it, is one plain file to write:
 // an absolute path whose last part is a name (not "." or "..", no '"'),
 // in a folder that exists, and not itself a folder.

@@ -107,6 +107,10 @@ QWebEngineProfile* EngineProfile::profile()
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // PDFs show in the window in the engine's own viewer, which saves and
+    // prints them; it is the only plug-in the engine has.
+    m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     if (m_downloads)
         m_downloads->Attach(m_profile.get());
     Bench::Mark("profile");

@@ -17,6 +17,8 @@ private slots:
     void longNameKeepsItsExtension_data();
     void longNameKeepsItsExtension();
     void startFolder();
+    void typeExtension_data();
+    void typeExtension();
     void plainTarget_data();
     void plainTarget();
 };
@@ -134,6 +136,47 @@ void tst_DownloadName::startFolder()
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Downloads")));
     QCOMPARE(DownloadName::StartFolder(downloads, home.path()), downloads);
     QCOMPARE(DownloadName::StartFolder(QString(), home.path()), home.path());
+}
+
+void tst_DownloadName::typeExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mimeType");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("PDF") << "pdf"
+                         << "application/pdf"
+                         << "pdf.pdf";
+    QTest::newRow("ZIP") << "archive"
+                         << "application/zip"
+                         << "archive.zip";
+    QTest::newRow("with parameters") << "page"
+                                     << "text/html; charset=utf-8"
+                                     << "page.html";
+    QTest::newRow("stand-in name")
+        << QStringLiteral("ダウンロード") << "image/png" << QStringLiteral("ダウンロード.png");
+    QTest::newRow("has an extension") << "report.php"
+                                      << "application/pdf"
+                                      << "report.php";
+    QTest::newRow("raw bytes") << "x"
+                               << "application/octet-stream"
+                               << "x";
+    QTest::newRow("plain text") << "README"
+                                << "text/plain"
+                                << "README";
+    QTest::newRow("no type") << "x"
+                             << ""
+                             << "x";
+    QTest::newRow("unknown type") << "x"
+                                  << "application/x-tavrolin-none"
+                                  << "x";
+}
+
+void tst_DownloadName::typeExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mimeType);
+    QFETCH(QString, named);
+    QCOMPARE(DownloadName::WithTypeExtension(name, mimeType), named);
 }
 
 void tst_DownloadName::plainTarget_data()

@@ -36,6 +36,40 @@ QByteArray Payload(int size)
     return data;
 }
 
+// A one-page PDF with a line of text.
+QByteArray Pdf()
+{
+    const QByteArray stream = "BT /F1 24 Tf 72 720 Td (Tavrolin PDF) Tj ET";
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream +
+            "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(int(pdf.size()));
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const int xref = int(pdf.size());
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+HttpServer::Response Typed(const QByteArray& type, const QByteArray& body)
+{
+    HttpServer::Response r;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), type));
+    r.body = body;
+    return r;
+}
+
 HttpServer::Response Attachment(const QByteArray& name, const QByteArray& body)
 {
     HttpServer::Response r;
@@ -75,6 +109,9 @@ private slots:
     void answerNotOnePlainFile_data();
     void answerNotOnePlainFile();
     void startsAtHomeWithoutDownloads();
+    void pdfShownInItsWindow();
+    void namedFromTheAddressWithTheTypesExtension_data();
+    void namedFromTheAddressWithTheTypesExtension();
     void cancelInDialog();
     void cancelMidway();
     void failureReported();
@@ -120,6 +157,12 @@ void tst_EngineDownloads::initTestCase()
         auto r = Attachment("", "payload");
         r.headers.last().second = QByteArray::fromPercentEncoding(request.query);
         return r;
+    });
+    // Neither names its file.
+    m_server.Route("/pdf",
+                   [](const HttpServer::Request&) { return Typed("application/pdf", Pdf()); });
+    m_server.Route("/zip", [](const HttpServer::Request&) {
+        return Typed("application/zip", "PK\x05\x06" + QByteArray(18, '\0'));
     });
     m_server.Route("/big", [](const HttpServer::Request&) {
         return Attachment("big.bin", Payload(8 * 1024 * 1024));
@@ -421,6 +464,48 @@ void tst_EngineDownloads::answerNotOnePlainFile()
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("none"))));
+}
+
+// A PDF shows in the window, in the engine's own viewer, and is no download.
+void tst_EngineDownloads::pdfShownInItsWindow()
+{
+    QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/pdf"))));
+    QCOMPARE(m_page->url(), m_server.url(QStringLiteral("/pdf")));
+    QTest::qWait(500);
+    QCOMPARE(m_dialog.offered, QStringList());
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(m_status.isEmpty());
+}
+
+void tst_EngineDownloads::namedFromTheAddressWithTheTypesExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PDF, saved from its window") << "/pdf"
+                                                << "pdf.pdf";
+    QTest::newRow("ZIP") << "/zip"
+                         << "zip.zip";
+}
+
+// A download whose server gives no name is named after its address, with the
+// extension of its type.
+void tst_EngineDownloads::namedFromTheAddressWithTheTypesExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    m_dialog.acceptWithin = downloads;
+    // The PDF viewer's save button asks the engine for a download of the
+    // PDF it shows.
+    if (path == QLatin1String("/pdf")) {
+        QVERIFY(LoadAndWait(m_page.get(), m_server.url(path)));
+        m_page->download(m_server.url(path));
+    } else
+        m_page->load(m_server.url(path));
+    QCOMPARE(WaitForEnd(), int(QWebEngineDownloadRequest::DownloadCompleted));
+    QCOMPARE(m_dialog.offered, QStringList{QDir(downloads).filePath(name)});
+    QCOMPARE(FilesIn(downloads), QStringList{name});
+    QVERIFY(QFile::remove(QDir(downloads).filePath(name)));
 }
 
 // The save dialog never starts in a folder that does not exist (it would

@@ -47,6 +47,8 @@ unsigned TypeOf(QWebEngineUrlRequestInfo::ResourceType type)
         return FilterRule::kXhr;
     case Info::ResourceTypePing:
         return FilterRule::kPing;
+    case Info::ResourceTypeWebSocket:
+        return FilterRule::kWebSocket;
     default:
         return FilterRule::kOther;
     }

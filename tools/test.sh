@@ -22,9 +22,12 @@ step_suite()
     local log=$build_dir/suite.log
     xvfb-run -a -s "$xvfb_screen" \
         ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@" | tee "$log"
-    # The figures for CI's log: the count of tests and the Qt they ran on.
-    echo "test: suite on Qt WebEngine $(dpkg-query -W -f='${Version}' qt6-webengine-dev 2>/dev/null):" \
-        "$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)"
+    # The figures for CI's log: the engine the suite ran on (as the program
+    # reports it) and the count of tests.
+    local qt engine
+    qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || true
+    engine=$("$build_dir/src/tavrolin" --version 2>&1 | tail -n +2 | paste -sd , | sed 's/,/, /g')
+    echo "test: suite on Qt ${qt%%[+-]*}, $engine: $(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)"
 }
 
 step_sanitize()

@@ -1,8 +1,9 @@
 #!/bin/bash
 # check_deb.sh <build dir> <work dir> <expected path>...
 # Builds the Debian package with CPack, then checks its file list against the
-# installed layout, its link, its dependencies, and that apt can resolve them
-# here (a dry run: nothing is installed).
+# installed layout, its link, its dependencies (the engine at least the one
+# in TAVROLIN_ENGINE_VERSION), and that apt can resolve them here (a dry run:
+# nothing is installed).
 set -u
 build=$1
 work=$2
@@ -51,6 +52,12 @@ for need in 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' 'libqt
     libqt6webenginecore6-bin libqt6webenginewidgets6 libqt6sql6-sqlite xdg-user-dirs \
     'fonts-noto-cjk | fonts-ipafont-gothic' 'fonts-liberation2 | fonts-liberation'; do
     echo ", $depends," | grep -Eq ", ${need//|/\\|}( \([^)]*\))?," || fail "Depends lacks $need"
+done
+
+# The engine the package was built against, or a newer one; never older.
+engine=${TAVROLIN_ENGINE_VERSION:?the Qt WebEngine version built against}
+for need in libqt6webenginewidgets6 libqt6webenginecore6-bin; do
+    echo ", $depends," | grep -Fq ", $need (>= $engine)," || fail "Depends lacks $need (>= $engine)"
 done
 
 # Every dependency must be a real package of this release that apt can

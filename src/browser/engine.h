@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engineage.h"
+
 #include <functional>
 #include <memory>
 #include <QString>
@@ -53,6 +55,9 @@ public:
     virtual ~EnginePlugin() = default;
     // Engine objects belong to the GUI thread: called there.
     virtual std::unique_ptr<Engine> Create(const Engine::Host& host) = 0;
+    // The versions of the Qt WebEngine the plugin runs on; asks nothing of
+    // the engine but its library, so it needs no application object.
+    virtual EngineVersions Versions() const = 0;
 };
 
 #define TAVROLIN_ENGINE_PLUGIN_IID "org.example.tavrolin.EnginePlugin/2"

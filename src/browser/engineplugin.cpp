@@ -4,6 +4,7 @@
 #include "browser/qtengine.h"
 
 #include <QObject>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 class QtEnginePlugin : public QObject, public EnginePlugin
 {
@@ -15,6 +16,12 @@ public:
     std::unique_ptr<Engine> Create(const Engine::Host& host) override
     {
         return std::make_unique<QtEngine>(host);
+    }
+    EngineVersions Versions() const override
+    {
+        return {QString::fromLatin1(qWebEngineVersion()),
+                QString::fromLatin1(qWebEngineChromiumVersion()),
+                QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion())};
     }
 };
 

@@ -1,6 +1,7 @@
 #include "browser/engineprofile.h"
 
 #include "browser/downloadmanager.h"
+#include "browser/pagepermissions.h"
 #include "browser/qtpageprompts.h"
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
@@ -79,12 +80,7 @@ QWebEngineProfile* EngineProfile::profile()
     }
     // Sites that choose their language by the request serve Japanese first.
     m_profile->setHttpAcceptLanguage(QStringLiteral("ja,en-US;q=0.8,en;q=0.6"));
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // A site's answers last for this run only, as on Qt 6.4; 6.8 would
-    // otherwise keep them on disk.
-    m_profile->setPersistentPermissionsPolicy(
-        QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
-#endif
+    KeepAnswersForThisRun(m_profile.get());
     m_profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     // Pages that name no font, or a generic one, get the designed faces' stand-ins.
     QWebEngineSettings* settings = m_profile->settings();

@@ -1,8 +1,11 @@
 #include "browser/pagepermissions.h"
 
-#include <QWebEnginePage>
+#include "browser/engineversion.h"
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#if TAVROLIN_ENGINE_AT_LEAST(6, 8)
 #include <QWebEnginePermission>
 
 namespace {
@@ -50,6 +53,12 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy)
                      });
 }
 
+void KeepAnswersForThisRun(QWebEngineProfile* profile)
+{
+    profile->setPersistentPermissionsPolicy(
+        QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
+}
+
 #else
 
 namespace {
@@ -88,5 +97,8 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy)
                                                : QWebEnginePage::PermissionDeniedByUser);
         });
 }
+
+// The engine keeps no answer beyond the run.
+void KeepAnswersForThisRun(QWebEngineProfile*) {}
 
 #endif

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 class QWebEnginePage;
+class QWebEngineProfile;
 
 // A permission a page may ask for, in the program's own terms, so that the
 // policy is written once whatever the Qt version calls it.
@@ -26,6 +27,9 @@ enum class PagePermission
 using PermissionPolicy = std::function<bool(const QUrl& origin, PagePermission permission)>;
 
 // Answers every permission request of `page` with `policy`'s verdict, so no
-// request is left pending. Qt 6.8 and newer deliver requests as
+// request is left pending. Qt WebEngine 6.8 and newer deliver requests as
 // QWebEnginePermission, older ones through the page's feature signals.
 void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy);
+// A site's answers last for this run only, as they always do before Qt
+// WebEngine 6.8; newer engines would otherwise keep them on disk.
+void KeepAnswersForThisRun(QWebEngineProfile* profile);

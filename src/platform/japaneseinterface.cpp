@@ -16,8 +16,9 @@ struct Text
 
 // Strings Qt shows that its Japanese catalogue lacks: the engine's question
 // before a page that asks for it is left (Qt ships no catalogue for the
-// engine), and the file dialog's type names, whose context was renamed after
-// the catalogue was made.
+// engine), the file dialog's type names, whose context was renamed after
+// the catalogue was made, and two of its labels, which Qt 6.11 gave access
+// keys.
 const Text kTexts[] = {
     {"QWebEnginePage",
      "Are you sure you want to leave this page? Changes that you made may not be saved.",
@@ -27,6 +28,8 @@ const Text kTexts[] = {
     {"QAbstractFileIconProvider", "Drive", "ドライブ"},
     {"QAbstractFileIconProvider", "File", "ファイル"},
     {"QAbstractFileIconProvider", "%1 File", "%1 ファイル"},
+    {"QFileDialog", "&Look in:", "アドレス(&L):"},
+    {"QFileDialog", "Files of &type:", "ファイルの種類(&T):"},
 };
 
 class MissingTexts final : public QTranslator

@@ -90,6 +90,28 @@ ProfileHold HoldProfile(QLockFile& lock, qint64* holder)
     return ProfileHold::InUse;
 }
 
+// The folder of the real executable, known to the kernel before
+// QCoreApplication can tell it.
+QString ProgramFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+}
+
+// The program's version, then its engine's from the plugin beside it.
+int PrintVersions()
+{
+    Print(stdout, CommandLineVersion() + u'\n');
+    EngineVersions versions;
+    QString error;
+    const QString plugin = EngineLoader::PluginPath(ProgramFolder());
+    if (!EngineLoader::ReadVersions(plugin, versions, error)) {
+        Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(plugin, error));
+        return 1;
+    }
+    Print(stdout, EngineAge::VersionLines(versions).join(u'\n') + u'\n');
+    return 0;
+}
+
 QStringList AddressesFrom(const InstanceChannel::HandOver& handOver)
 {
     QStringList addresses;
@@ -104,10 +126,8 @@ void PrepareEngineProcess()
 {
     RenderingPath::Choose();
     EngineSwitches::Apply();
-    // Before anything asks fontconfig; the program's folder is known to the
-    // kernel before QCoreApplication can tell it.
-    UseFontPreferences(
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path());
+    // Before anything asks fontconfig.
+    UseFontPreferences(ProgramFolder());
     // Chromium refuses to start its sandbox as root (CI, containers); a
     // normal user keeps it.
     if (geteuid() == 0)
@@ -128,8 +148,7 @@ int RunTavrolin(int argc, char* argv[])
         Print(stdout, CommandLineHelp());
         return 0;
     case CommandLine::Action::Version:
-        Print(stdout, CommandLineVersion() + u'\n');
-        return 0;
+        return PrintVersions();
     case CommandLine::Action::Error:
         Print(stderr,
               QStringLiteral("tavrolin: %1\n\n").arg(commandLine.error) + CommandLineHelp());

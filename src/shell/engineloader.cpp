@@ -15,6 +15,25 @@ namespace {
 
 constexpr int kFallbackMs = 2000;
 
+EnginePlugin* PluginAt(QPluginLoader& loader, const QString& path, QString& error)
+{
+    if (!QFileInfo::exists(path)) {
+        error = QStringLiteral("ファイルがありません。");
+        return nullptr;
+    }
+    loader.setFileName(path);
+    // The engine's libraries cannot be unloaded safely. A symbol the plugin
+    // misses fails the load here rather than a call later.
+    loader.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
+    QObject* root = loader.instance();
+    auto* plugin = qobject_cast<EnginePlugin*>(root);
+    if (!root)
+        error = loader.errorString();
+    else if (!plugin)
+        error = QStringLiteral("Tavrolin のエンジンではありません。");
+    return plugin;
+}
+
 } // namespace
 
 EngineLoader::EngineLoader(const QString& path, const Engine::Host& host, QObject* parent)
@@ -34,6 +53,15 @@ EngineLoader::~EngineLoader()
 QString EngineLoader::PluginPath(const QString& programDir)
 {
     return QDir(programDir).filePath(QString::fromLatin1(kFileName));
+}
+
+bool EngineLoader::ReadVersions(const QString& path, EngineVersions& versions, QString& error)
+{
+    QPluginLoader loader;
+    EnginePlugin* plugin = PluginAt(loader, path, error);
+    if (plugin)
+        versions = plugin->Versions();
+    return plugin != nullptr;
 }
 
 WebView* EngineLoader::NewWebView(QObject* owner, bool offTheRecord)
@@ -91,21 +119,9 @@ bool EngineLoader::Load()
     if (m_module)
         QCoreApplication::instance()->removeEventFilter(this);
     Bench::Mark("engine_load");
-    if (!QFileInfo::exists(m_path)) {
-        m_error = QStringLiteral("ファイルがありません。");
-    } else {
-        m_plugin.setFileName(m_path);
-        // The engine's libraries cannot be unloaded safely. A symbol the
-        // plugin misses fails the load here rather than a call later.
-        m_plugin.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
-        QObject* root = m_plugin.instance();
-        auto* plugin = qobject_cast<EnginePlugin*>(root);
-        if (!root)
-            m_error = m_plugin.errorString();
-        else if (!plugin)
-            m_error = QStringLiteral("Tavrolin のエンジンではありません。");
-        else
-            m_engine = plugin->Create(m_host);
+    if (EnginePlugin* plugin = PluginAt(m_plugin, m_path, m_error)) {
+        m_engine = plugin->Create(m_host);
+        m_versions = plugin->Versions();
     }
     if (!m_engine) {
         emit Failed();

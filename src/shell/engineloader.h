@@ -31,6 +31,10 @@ public:
 
     // The plugin in `programDir`.
     static QString PluginPath(const QString& programDir);
+    // The engine's versions from the plugin at `path`, loaded without
+    // starting the engine (tavrolin --version); false with `error` set when
+    // it cannot be loaded.
+    static bool ReadVersions(const QString& path, EngineVersions& versions, QString& error);
 
     // A document window's web view: the engine's own once it is loaded, a
     // waiting one until then.
@@ -45,6 +49,8 @@ public:
     bool Load();
 
     Engine* engine() const { return m_engine.get(); }
+    // Those of the loaded engine.
+    EngineVersions versions() const { return m_versions; }
     QString path() const { return m_path; }
     // Why the engine could not be loaded.
     QString error() const { return m_error; }
@@ -66,6 +72,7 @@ private:
     const Engine::Host m_host;
     QPluginLoader m_plugin;
     std::unique_ptr<Engine> m_engine;
+    EngineVersions m_versions;
     QString m_error;
     bool m_tried = false;
     struct Waiting

@@ -1,6 +1,7 @@
 #include "browser/authdialog.h"
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
+#include "browser/engineversion.h"
 #include "browser/pagetexts.h"
 #include "browser/qtpageprompts.h"
 #include "support/enginetest.h"
@@ -565,7 +566,7 @@ void tst_EnginePrompts::permissions_data()
     QTest::addColumn<QString>("feature");
     QTest::addColumn<QString>("result");
     // Kinds of request that older engines do not put to the program.
-    QTest::addColumn<bool>("sinceQt68");
+    QTest::addColumn<bool>("clipboardKind");
     const QString notify = QStringLiteral(
         "Notification.requestPermission().then(p => document.title = 'result:' + p)");
     const QString media = QStringLiteral("navigator.mediaDevices.getUserMedia(%1).then("
@@ -578,12 +579,12 @@ void tst_EnginePrompts::permissions_data()
         << notify << false << QStringLiteral("通知の表示") << "result:denied" << false;
     QTest::newRow("notifications allowed")
         << notify << true << QStringLiteral("通知の表示") << "result:granted" << false;
-    QTest::newRow("camera refused")
-        << media.arg(QStringLiteral("{video: true}")) << false << QStringLiteral("カメラの使用")
-        << "result:NotAllowedError" << false;
-    QTest::newRow("microphone refused")
-        << media.arg(QStringLiteral("{audio: true}")) << false << QStringLiteral("マイクの使用")
-        << "result:NotAllowedError" << false;
+    // Each engine names a refusal its own way; none hands out a stream.
+    const QString refusedMedia = QStringLiteral("result:") + EngineVersion::RefusedMediaError();
+    QTest::newRow("camera refused") << media.arg(QStringLiteral("{video: true}")) << false
+                                    << QStringLiteral("カメラの使用") << refusedMedia << false;
+    QTest::newRow("microphone refused") << media.arg(QStringLiteral("{audio: true}")) << false
+                                        << QStringLiteral("マイクの使用") << refusedMedia << false;
     QTest::newRow("clipboard read refused")
         << clipboard << false << QStringLiteral("クリップボードの読み取り")
         << "result:NotAllowedError" << true;
@@ -601,14 +602,10 @@ void tst_EnginePrompts::permissions()
     QFETCH(bool, allow);
     QFETCH(QString, feature);
     QFETCH(QString, result);
-    QFETCH(bool, sinceQt68);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (sinceQt68)
+    QFETCH(bool, clipboardKind);
+    if (clipboardKind && !EngineVersion::AsksForClipboard())
         QSKIP("Qt WebEngine before 6.8 has no clipboard permission to ask for: there the "
               "page's clipboard access follows the profile's settings alone");
-#else
-    Q_UNUSED(sinceQt68);
-#endif
     EngineProfile engine(EngineTestRoot() + QStringLiteral("/permission-") +
                          QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     engine.setPrompts(&m_prompts);

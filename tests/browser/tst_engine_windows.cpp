@@ -461,16 +461,12 @@ void tst_EngineWindows::rendererCrashTakesItsSiteAndRefreshReloads()
     // The drawing widgets the engine made anew are named for screen readers
     // by their pages, as are the hidden windows they draw in, and nothing
     // at the top of the program's tree is left unnamed or in Qt's English.
-    QStringList windows;
-    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
-    for (int i = 0; i < program->childCount(); ++i)
-        windows << program->child(i)->text(QAccessible::Name);
+    const QStringList windows = TopLevelReaderNames();
     for (frmBrowser* form : {site[0], site[1], b}) {
         const QWebEngineView* view = QWebEngineView::forPage(PageOf(form));
         QAccessibleInterface* drawing = QAccessible::queryAccessibleInterface(view->focusProxy());
         QCOMPARE(drawing->text(QAccessible::Name), LoadFeedback::PageName(form->windowTitle()));
-        QVERIFY2(windows.contains(LoadFeedback::DrawingName(form->windowTitle())),
-                 qPrintable(windows.join('|')));
+        QVERIFY2(DrawingListedForReaders(view, form->windowTitle()), qPrintable(windows.join('|')));
     }
     QVERIFY2(!windows.contains(QString()), qPrintable(windows.join('|')));
     QVERIFY2(!windows.contains(QStringLiteral("Offscreen")), qPrintable(windows.join('|')));

@@ -420,14 +420,10 @@ private:
     void CheckNames(const QString& title)
     {
         QTRY_VERIFY(m_view->view()->focusProxy());
-        QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
-        QStringList windows;
-        for (int i = 0; i < program->childCount(); ++i)
-            windows << program->child(i)->text(QAccessible::Name);
+        const QStringList windows = TopLevelReaderNames();
         QVERIFY2(!windows.contains(QStringLiteral("Offscreen")), qPrintable(windows.join('|')));
         QVERIFY2(!windows.contains(QString()), qPrintable(windows.join('|')));
-        QVERIFY2(windows.contains(QStringLiteral("ページの描画領域: %1").arg(title)),
-                 qPrintable(windows.join('|')));
+        QVERIFY2(DrawingListedForReaders(m_view->view(), title), qPrintable(windows.join('|')));
         const QString name = QStringLiteral("ページ: %1").arg(title);
         for (QObject* control :
              {static_cast<QObject*>(m_view->widget()), static_cast<QObject*>(m_view->view()),

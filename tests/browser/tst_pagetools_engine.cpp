@@ -3,6 +3,7 @@
 // zoom, print, full screen, favourites and leave-page questions.
 #include "browser/documentmenus.h"
 #include "browser/engineprofile.h"
+#include "browser/engineversion.h"
 #include "browser/enginewebview.h"
 #include "browser/findbar.h"
 #include "browser/frmbrowser.h"
@@ -678,11 +679,10 @@ void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked_data()
 void PageToolsEngineTest::pageCannotTakeFullScreenBackUnasked()
 {
     QFETCH(bool, closed);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The engine refuses the page's second request itself there, with no
     // gesture of the user's, and says so on the page's console.
-    QSKIP("The engine of Qt 6.8 refuses a request without a user gesture");
-#endif
+    if (EngineVersion::RefusesFullScreenWithoutGesture())
+        QSKIP("Qt WebEngine 6.8 and newer refuse a request without a user gesture");
     frmBrowser* form = Open(m_server.url(QStringLiteral("/fstrap")).toString());
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Trap"), kLoadTimeout);
     Activate();

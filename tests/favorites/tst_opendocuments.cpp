@@ -71,7 +71,7 @@ private slots:
     void openLocalFileOpensTheChosenPath()
     {
         QFETCH(QString, name);
-        QFile(InWindowsDir("page.htm")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile(InWindowsDir("page.htm")).open(QIODevice::WriteOnly));
         const QString path = InWindowsDir(name);
         m_fixture->files.answers = {path};
 

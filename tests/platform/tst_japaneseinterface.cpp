@@ -134,8 +134,12 @@ private slots:
         QVERIFY(seen);
         QVERIFY2(buttons.contains("開く(&O)"), qPrintable(buttons.join(", ")));
         QVERIFY2(buttons.contains("キャンセル"), qPrintable(buttons.join(", ")));
-        for (const char* label : {"アドレス:", "ファイル名(&N):", "ファイルの種類:"})
-            QVERIFY2(labels.contains(QString::fromUtf8(label)), qPrintable(labels.join(", ")));
+        // Qt 6.11 gives the first and the last an access key of their own.
+        for (const char* label :
+             {"アドレス(\\(&L\\))?:", "ファイル名\\(&N\\):", "ファイルの種類(\\(&T\\))?:"})
+            QVERIFY2(labels.indexOf(QRegularExpression(
+                         QStringLiteral("^%1$").arg(QString::fromUtf8(label)))) >= 0,
+                     qPrintable(labels.join(", ")));
         QCOMPARE(size, QString("8 バイト"));
         QCOMPARE(folderType, QString("フォルダ"));
         QVERIFY2(

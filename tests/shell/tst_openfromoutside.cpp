@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QtEndian>
 #include <QtTest>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -237,8 +238,14 @@ void OpenFromOutsideTest::optionsAnswerWithoutAWindow_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Tavrolin 1.0.1\n"
-                               << "";
+    // The engine's lines come from the plugin, which has the engine's
+    // library this test links.
+    const QString versions =
+        QStringLiteral("Tavrolin 1.0.1\nQt WebEngine %1\nChromium %2\n"
+                       "セキュリティ修正: Chromium %3 まで\n")
+            .arg(QLatin1String(qWebEngineVersion()), QLatin1String(qWebEngineChromiumVersion()),
+                 QLatin1String(qWebEngineChromiumSecurityPatchVersion()));
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << versions << "";
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "使い方: tavrolin"
                             << "";
     QTest::newRow("unknown") << QStringList{"a.htm", "--bogus"} << 2 << ""

@@ -18,7 +18,8 @@ class StderrCapture
 public:
     StderrCapture()
     {
-        m_file.open();
+        if (!m_file.open())
+            qFatal("cannot open a temporary file for stderr");
         std::fflush(stderr);
         m_saved = dup(STDERR_FILENO);
         dup2(m_file.handle(), STDERR_FILENO);

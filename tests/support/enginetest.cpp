@@ -3,15 +3,19 @@
 #include "browser/enginepage.h"
 #include "browser/enginewebview.h"
 #include "browser/frmbrowser.h"
+#include "browser/loadfeedback.h"
 #include "shell/application.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -135,6 +139,34 @@ bool WaitUntilPageTakesInput(QWebEngineView* view, int timeoutMs)
         if (EvaluateJs(page, QStringLiteral("window.testMoved")).toBool())
             return true;
         QTest::qWait(20);
+    }
+    return false;
+}
+
+QStringList TopLevelReaderNames()
+{
+    QStringList names;
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < program->childCount(); ++i)
+        names << program->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+bool DrawingListedForReaders(const QWebEngineView* view, const QString& title)
+{
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    const QList<QQuickWidget*> drawings =
+        view->findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < program->childCount(); ++i) {
+        QAccessibleInterface* window = program->child(i);
+        const QString name = window->text(QAccessible::Name);
+        for (QQuickWidget* drawing : drawings) {
+            if (window->object() == drawing->quickWindow() &&
+                name == LoadFeedback::DrawingName(title))
+                return true;
+            if (window->object() == drawing && name == LoadFeedback::PageName(title))
+                return true;
+        }
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
 #include <QVariant>
@@ -59,6 +60,14 @@ bool WaitUntilPageTakesInput(QWebEngineView* view, int timeoutMs = 30000);
 // A real mouse click on the render widget, which counts as a user gesture.
 // Fails the test when the page takes no input.
 void ClickElement(QWebEngineView* view, const QString& selector);
+
+// The names screen readers list at the top of the program's tree.
+QStringList TopLevelReaderNames();
+// Readers find `view`'s drawing among the program's windows by its page
+// titled `title`: its hidden window named as a drawing
+// (LoadFeedback::DrawingName), or, where Qt lists the drawing widget itself
+// in its place (6.11 on), that widget by the page's name.
+bool DrawingListedForReaders(const QWebEngineView* view, const QString& title);
 
 // Writes a small UTF-8 page with `title` and `body` to `path`; fails the
 // test when it cannot.

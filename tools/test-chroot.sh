@@ -1,34 +1,51 @@
 #!/bin/bash
-# Runs tools/test.sh (build, the whole suite, its further steps) in a Debian 13
-# (Qt 6.8) chroot on a copy of this tree. Needs root (debootstrap, chroot,
-# mount). Usage: tools/test-debian13.sh [ctest arguments...]
+# Runs tools/test.sh (build, the whole suite, its further steps) in a chroot of
+# another Debian release on a copy of this tree, then installs the .deb built
+# there with apt and starts the installed program. Needs root (debootstrap,
+# chroot, mount). Usage: tools/test-chroot.sh <platform> [ctest arguments...]
+# or tools/test-chroot.sh <platform> --prepare, which makes the chroot only.
+#   debian13           Debian 13 (trixie, Qt 6.8) with the engine of trixie-backports
+#   debian13-release   Debian 13 with its own engine (TAVROLIN_ENGINE=release)
+#   testing            Debian testing (forky)
 #
-# The chroot is made once with `debootstrap --variant=minbase` from Debian's
+# Each release is made once with `debootstrap --variant=minbase` from Debian's
 # archive and kept under TAVROLIN_CHROOT_CACHE (default /var/cache/tavrolin):
-#   trixie-base/          the bare debootstrap result
-#   trixie-<key>/         a copy of it with the packages of tools/install-deps.sh
-#   debs/                 downloaded packages, reused when the list changes
+#   <suite>-base/             the bare debootstrap result
+#   <platform>.<key>/         a copy of it with the packages of tools/install-deps.sh
+#   debs-<suite>/, debs-<platform>/  downloaded packages, reused when the list changes
 # <key> is a hash of the package list, so a changed list makes a new chroot
-# (from the cached base and packages) and drops the old one. One lock keeps
-# runs from sharing the chroot. Further environment:
+# (from the cached base and packages) and drops the platform's old one. A lock
+# per platform keeps runs from sharing a chroot; platforms run side by side.
+# Further environment:
 #   TAVROLIN_JOBS         parallel jobs inside (default 2)
-#   TAVROLIN_TEST_STEPS   the steps of tools/test.sh to run (default: all)
+#   TAVROLIN_TEST_STEPS   the steps of tools/test.sh to run (default: all);
+#                         the package is installed only when "build" is one
 #   TAVROLIN_DEBIAN_MIRROR  default http://deb.debian.org/debian
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
 
-suite=trixie
+platform=${1:-}
+case "$platform" in
+    debian13) suite=trixie engine=backports ;;
+    debian13-release) suite=trixie engine=release ;;
+    testing) suite=forky engine=release ;;
+    *)
+        echo "test-chroot: usage: tools/test-chroot.sh debian13|debian13-release|testing [ctest arguments...]" >&2
+        exit 2
+        ;;
+esac
+shift
 mirror=${TAVROLIN_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${TAVROLIN_CHROOT_CACHE:-/var/cache/tavrolin}
 jobs=${TAVROLIN_JOBS:-2}
 base=$cache/$suite-base
-debs=$cache/debs
+debs=$cache/debs-$platform
 
-say() { echo "debian13: $*"; }
+say() { echo "$platform: $*"; }
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "debian13: needs root for debootstrap, chroot and mount (run with sudo)" >&2
+    echo "$platform: needs root for debootstrap, chroot and mount (run with sudo)" >&2
     exit 1
 fi
 if ! command -v debootstrap >/dev/null; then
@@ -37,8 +54,8 @@ if ! command -v debootstrap >/dev/null; then
         { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap; }
 fi
 
-mkdir -p "$cache" "$debs"
-exec 9>"$cache/$suite.lock"
+mkdir -p "$cache" "$debs" "$cache/debs-$suite"
+exec 9>"$cache/$platform.lock"
 if ! flock -n 9; then
     say "waiting for another run to finish with the chroot"
     flock 9
@@ -63,13 +80,14 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# A run killed outright leaves its mounts behind: drop them before use.
+# A run killed outright leaves its mounts behind: drop those of this
+# platform's chroots before use (other platforms may be running).
 unmount_leftovers()
 {
     local point
     while read -r point; do
         umount -l "$point" 2>/dev/null || true
-    done < <(awk -v root="$cache/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
+    done < <(awk -v root="$cache/$platform." 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
 }
 
 bind()
@@ -117,11 +135,19 @@ in_root()
 unmount_leftovers
 started=$SECONDS
 
+# The base of a release, made once; the platforms of one release wait for
+# each other here.
+exec 8>"$base.lock"
+flock 8
 if [ ! -e "$base/.complete" ]; then
     say "creating the base system with debootstrap ($suite, $mirror)"
     rm -rf --one-file-system "$base" "$base.tmp"
     unfinished=("$base.tmp")
-    debootstrap --variant=minbase --cache-dir="$debs" "$suite" "$base.tmp" "$mirror"
+    # An older debootstrap knows no newer suite: they are all made like sid.
+    script=/usr/share/debootstrap/scripts/$suite
+    [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+    debootstrap --variant=minbase --cache-dir="$cache/debs-$suite" "$suite" "$base.tmp" "$mirror" \
+        "$script"
     # Services that packages install are never started inside.
     printf '#!/bin/sh\nexit 101\n' >"$base.tmp/usr/sbin/policy-rc.d"
     chmod +x "$base.tmp/usr/sbin/policy-rc.d"
@@ -129,10 +155,12 @@ if [ ! -e "$base/.complete" ]; then
     mv "$base.tmp" "$base"
     unfinished=()
 fi
+exec 8>&-
 
-list=$(TAVROLIN_OS_RELEASE=$base/etc/os-release tools/install-deps.sh --list | sort -u)
+list=$(TAVROLIN_OS_RELEASE=$base/etc/os-release TAVROLIN_ENGINE=$engine tools/install-deps.sh --list |
+    sort -u)
 key=$(printf '%s\n%s\n%s\n' "$suite" "$mirror" "$list" | sha256sum | cut -c1-12)
-root=$cache/$suite-$key
+root=$cache/$platform.$key
 
 if [ ! -e "$root/.complete" ]; then
     say "installing the packages into a new chroot $root"
@@ -140,10 +168,13 @@ if [ ! -e "$root/.complete" ]; then
     unfinished=("$root.tmp")
     cp -a "$base" "$root.tmp"
     rm -f "$root.tmp/.complete"
+    # Testing's Release file is valid for a week; a mirror that lags behind
+    # still serves signed packages, which is all a test system needs.
+    echo 'Acquire::Check-Valid-Until "false";' >"$root.tmp/etc/apt/apt.conf.d/99tavrolin-test"
     mkdir -p "$root.tmp/tavrolin"
     cp tools/install-deps.sh "$root.tmp/tavrolin/"
     enter "$root.tmp"
-    in_root "$root.tmp" /tavrolin/install-deps.sh
+    in_root "$root.tmp" TAVROLIN_ENGINE="$engine" /tavrolin/install-deps.sh
     # The shared package cache keeps only what the archive still has.
     in_root "$root.tmp" apt-get autoclean
     leave
@@ -152,14 +183,17 @@ if [ ! -e "$root/.complete" ]; then
     mv "$root.tmp" "$root"
     unfinished=()
     # Chroots of earlier package lists are not used again.
-    for old in "$cache/$suite"-*; do
+    for old in "$cache/$platform".*; do
         case "$old" in
-            "$base" | "$root" | *.lock) ;;
+            "$root" | *.lock) ;;
             *) [ -d "$old" ] && rm -rf --one-file-system "$old" ;;
         esac
     done
 fi
 say "chroot ready in $((SECONDS - started)) s: $root"
+if [ "${1:-}" = --prepare ]; then
+    exit 0
+fi
 
 # A fresh copy of the tree: what git tracks plus new files it does not ignore.
 work=$root/tavrolin
@@ -175,10 +209,11 @@ fi
 enter "$root"
 qt=$(in_root "$root" dpkg-query -W -f='${Version}' qt6-base-dev)
 webengine=$(in_root "$root" dpkg-query -W -f='${Version}' qt6-webengine-dev)
-say "Debian $(. "$root/etc/os-release" && echo "$VERSION_ID"), Qt $qt, Qt WebEngine $webengine"
-settings=(CI="${CI:-}" TAVROLIN_JOBS="$jobs")
-if [ -n "${TAVROLIN_TEST_STEPS:-}" ]; then
-    settings+=(TAVROLIN_TEST_STEPS="$TAVROLIN_TEST_STEPS")
+say "$(. "$root/etc/os-release" && echo "$PRETTY_NAME"), Qt $qt, Qt WebEngine $webengine"
+settings=(CI="${CI:-}" TAVROLIN_JOBS="$jobs" TAVROLIN_ENGINE="$engine")
+steps=${TAVROLIN_TEST_STEPS:-}
+if [ -n "$steps" ]; then
+    settings+=(TAVROLIN_TEST_STEPS="$steps")
 fi
 status=0
 in_root "$root" "${settings[@]}" bash -c 'cd /tavrolin && exec tools/test.sh "$@"' test "$@" ||
@@ -186,7 +221,7 @@ in_root "$root" "${settings[@]}" bash -c 'cd /tavrolin && exec tools/test.sh "$@
 
 # The package built here installs with apt and its program runs from /usr;
 # it is removed again, so the cached chroot stays as it was made.
-if [ "$status" -eq 0 ] && [ -z "${TAVROLIN_TEST_STEPS:-}" ]; then
+if [ "$status" -eq 0 ] && [[ -z "$steps" || " $steps " == *" build "* ]]; then
     in_root "$root" bash -c '
         set -e
         cd /tavrolin
@@ -197,7 +232,8 @@ if [ "$status" -eq 0 ] && [ -z "${TAVROLIN_TEST_STEPS:-}" ]; then
         dpkg-query -W tavrolin
         QT_QPA_PLATFORM=xcb tests/support/owndisplay.sh \
             python3 packaging/tests/help_page_test.py /usr
-        echo "debian13: $deb installs with apt and runs from /usr"' || status=$?
+        echo "$1: $deb ($(dpkg-deb -f "$deb" Depends | grep -o "libqt6webengine[a-z0-9-]* (>= [^)]*)" | paste -sd " ")) installs with apt and runs from /usr"' \
+        package "$platform" || status=$?
 fi
 leave
 say "finished with status $status after $((SECONDS - started)) s"

@@ -146,6 +146,11 @@ def main():
                      ("XDG_RUNTIME_DIR", "runtime")):
         (work / sub).mkdir(mode=0o700)
         env[var] = str(work / sub)
+    # This start is not the first after installing: no notice about an old
+    # engine covers the frame (engine_notice_test.py tests that one).
+    record = work / "data" / "TAVROLIN" / "TAVROLIN"
+    record.mkdir(parents=True)
+    (record / "engine-notice.txt").write_text("shown before\n", encoding="utf-8")
     write_settings(work / "config")
     port = free_port()
     env.update({

@@ -18,6 +18,7 @@
 #include "shell/benchmarks.h"
 #include "shell/commandline.h"
 #include "shell/engineloader.h"
+#include "shell/enginenotice.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
@@ -30,6 +31,7 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 #include <unistd.h>
 
 namespace {
@@ -91,19 +93,23 @@ ProfileHold HoldProfile(QLockFile& lock, qint64* holder)
 }
 
 // The folder of the real executable, known to the kernel before
-// QCoreApplication can tell it.
-QString ProgramFolder()
+// QCoreApplication can tell it; without /proc (a bare chroot), the folder of
+// the path the program was started by.
+QString ProgramFolder(const char* argv0 = nullptr)
 {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!exe.isEmpty() || !argv0)
+        return QFileInfo(exe).path();
+    return QFileInfo(QFileInfo(QFile::decodeName(argv0)).canonicalFilePath()).path();
 }
 
 // The program's version, then its engine's from the plugin beside it.
-int PrintVersions()
+int PrintVersions(const char* argv0)
 {
     Print(stdout, CommandLineVersion() + u'\n');
     EngineVersions versions;
     QString error;
-    const QString plugin = EngineLoader::PluginPath(ProgramFolder());
+    const QString plugin = EngineLoader::PluginPath(ProgramFolder(argv0));
     if (!EngineLoader::ReadVersions(plugin, versions, error)) {
         Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(plugin, error));
         return 1;
@@ -148,7 +154,7 @@ int RunTavrolin(int argc, char* argv[])
         Print(stdout, CommandLineHelp());
         return 0;
     case CommandLine::Action::Version:
-        return PrintVersions();
+        return PrintVersions(argc > 0 ? argv[0] : nullptr);
     case CommandLine::Action::Error:
         Print(stderr,
               QStringLiteral("tavrolin: %1\n\n").arg(commandLine.error) + CommandLineHelp());
@@ -274,10 +280,25 @@ int RunTavrolin(int argc, char* argv[])
     Module1 module(services);
     shared = &module;
     const auto forgetModule = qScopeGuard([&shared] { shared = nullptr; });
-    QObject::connect(&engine, &EngineLoader::Loaded, &app, [&engine, &module] {
+    // Once the frame runs and the engine is known: an engine whose security
+    // fixes are long past is named once, after the first start of an install.
+    bool running = false;
+    bool noticed = false;
+    const auto noticeEngine = [&] {
+        if (noticed || !running || !engine.engine())
+            return;
+        noticed = true;
+        QTimer::singleShot(0, &app, [&] {
+            EngineNotice::ShowIfDue(messages, module.MainFrame.data(), engine.versions(),
+                                    QString::fromLatin1(BuildInfo::kCurrentChromium),
+                                    services.windowsDir, services.applicationDir);
+        });
+    };
+    QObject::connect(&engine, &EngineLoader::Loaded, &app, [&engine, &module, &noticeEngine] {
         // The splash's three seconds start the engine.
         if (Bench::WarmupEnabled())
             engine.engine()->WarmUpBehind(module.Splash());
+        noticeEngine();
     });
     QObject::connect(&engine, &EngineLoader::Failed, &app, [&engine, &messages, &module] {
         Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(engine.path(), engine.error()));
@@ -292,8 +313,10 @@ int RunTavrolin(int argc, char* argv[])
     CloseSignals closeSignals([&module] { CloseAsTheCloseBox(module); });
     // Hand-overs are taken once the frame runs, and no longer once the
     // program is ending: either way a start meanwhile runs on its own.
-    module.OnRunning = [&channel] {
+    module.OnRunning = [&channel, &running, &noticeEngine] {
         channel.Open();
+        running = true;
+        noticeEngine();
     };
     module.OnStopping = [&channel, &profileLock] {
         channel.StepAside();

@@ -2,6 +2,7 @@
 #include "browser/engineprofile.h"
 #include "browser/enginewebview.h"
 #include "browser/frmbrowser.h"
+#include "platform/engineage.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "support/enginetest.h"
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace {
 const QString kProgramDir = QStringLiteral(TAVROLIN_PROGRAM_DIR);
@@ -71,6 +73,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(help->windowTitle(), QString("Tavrolinのヘルプ"), kEngineTimeout);
         QCOMPARE(help->brwWebBrowser->LocationURL(),
                  QUrl::fromLocalFile(kProgramDir + "/index.htm").toString());
+    }
+
+    // The help page names the engine it runs on, when that engine's
+    // security fixes end, and warns when they are long past.
+    void helpPageNamesTheEngine()
+    {
+        m_fixture->frame().HELP_HELP->trigger();
+        frmBrowser* help = m_fixture->Forms().last();
+        QTRY_COMPARE_WITH_TIMEOUT(help->windowTitle(), QString("Tavrolinのヘルプ"), kEngineTimeout);
+        auto* page = static_cast<EngineWebView*>(help->brwWebBrowser)->page();
+        const QString text =
+            EvaluateJs(page, QStringLiteral("[...document.querySelectorAll('#engine ~ p')]"
+                                            ".map(p => p.textContent).join('\\n')"))
+                .toString();
+        const QString fixes = QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion());
+        QVERIFY2(text.contains(QStringLiteral("Qt WebEngine %1 (Chromium %2)")
+                                   .arg(QLatin1String(qWebEngineVersion()),
+                                        QLatin1String(qWebEngineChromiumVersion()))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Chromium %1 の分まで").arg(fixes)),
+                 qPrintable(text));
+        const QString current = QString::fromLatin1(BuildInfo::kCurrentChromium);
+        QCOMPARE(text.contains(QStringLiteral("2 年以上古く")),
+                 EngineAge::FixesOutdated(fixes, current));
+        QCOMPARE(text.contains(current), !current.isEmpty());
+        QVERIFY(EvaluateJs(page, QStringLiteral("!!document.querySelector('a[href=\"#engine\"]')"))
+                    .toBool());
     }
 
     void shortcutsWorkWithTheFocusInThePage()

@@ -70,8 +70,9 @@ packages=(
     # The ad and tracker filter lists (the extension's lists only, never the
     # extension) and the public suffixes that tell third parties apart
     webext-ublock-origin-chromium publicsuffix
-    # The other platforms' chroots (tools/test-chroot.sh, .ci/run)
-    debootstrap
+    # The other platforms' chroots (tools/test-chroot.sh, .ci/run) and the
+    # compiler cache CI keeps between runs (TAVROLIN_CCACHE_DIR)
+    debootstrap ccache
 )
 # The agreement test runs the reference filter engine with node; a node
 # from elsewhere that brings its own npm is used as it is.

@@ -11,6 +11,8 @@ source tools/common.sh
 configure_release
 build tavrolin
 program=$PWD/$build_dir/src/tavrolin
+# The engine it runs on, in one line.
+echo "run: $("$program" --version | paste -sd , | sed 's/,/, /g')"
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$program" "$@"

@@ -21,6 +21,7 @@
 #   TAVROLIN_TEST_STEPS   the steps of tools/test.sh to run (default: all);
 #                         the package is installed only when "build" is one
 #   TAVROLIN_DEBIAN_MIRROR  default http://deb.debian.org/debian
+#   TAVROLIN_CCACHE_DIR   a compiler cache on this machine for the build inside
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -110,7 +111,13 @@ enter()
     bind /dev/shm "$root/dev/shm"
     bind /tmp "$root/tmp"
     bind "$debs" "$root/var/cache/apt/archives"
+    # The host's network set-up: name servers, hosts, and the certificate
+    # authorities it trusts (npm, see install-deps.sh, goes through them),
+    # beside the chroot's own, which its packages keep.
     cp /etc/resolv.conf /etc/hosts "$root/etc/"
+    if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+        cp /etc/ssl/certs/ca-certificates.crt "$root/etc/tavrolin-host-ca.crt"
+    fi
 }
 
 leave()
@@ -127,9 +134,11 @@ in_root()
 {
     local root=$1
     shift
+    local trust=()
+    [ ! -f "$root/etc/tavrolin-host-ca.crt" ] || trust=(NODE_EXTRA_CA_CERTS=/etc/tavrolin-host-ca.crt)
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive "$@"
+        DEBIAN_FRONTEND=noninteractive "${trust[@]}" "$@"
 }
 
 unmount_leftovers
@@ -215,6 +224,11 @@ steps=${TAVROLIN_TEST_STEPS:-}
 if [ -n "$steps" ]; then
     settings+=(TAVROLIN_TEST_STEPS="$steps")
 fi
+if [ -n "${TAVROLIN_CCACHE_DIR:-}" ]; then
+    mkdir -p "$TAVROLIN_CCACHE_DIR"
+    bind "$TAVROLIN_CCACHE_DIR" "$root/var/cache/tavrolin-ccache"
+    settings+=(TAVROLIN_CCACHE_DIR=/var/cache/tavrolin-ccache)
+fi
 status=0
 in_root "$root" "${settings[@]}" bash -c 'cd /tavrolin && exec tools/test.sh "$@"' test "$@" ||
     status=$?
@@ -222,9 +236,10 @@ in_root "$root" "${settings[@]}" bash -c 'cd /tavrolin && exec tools/test.sh "$@
 # The package built here installs with apt and its program runs from /usr;
 # it is removed again, so the cached chroot stays as it was made.
 if [ "$status" -eq 0 ] && [[ -z "$steps" || " $steps " == *" build "* ]]; then
-    in_root "$root" bash -c '
+    in_root "$root" "${settings[@]}" bash -c '
         set -e
         cd /tavrolin
+        [ -z "${TAVROLIN_CCACHE_DIR:-}" ] || export CCACHE_DIR=$TAVROLIN_CCACHE_DIR
         cmake --build build --target package >/dev/null
         deb=$(ls build/tavrolin_*.deb)
         apt-get install -y -q "./$deb" >/dev/null

@@ -4,10 +4,17 @@
 # Usage: tools/test.sh [ctest arguments...]
 # TAVROLIN_TEST_STEPS: the steps to run, of "build suite sanitize bench_build"
 # (default all). TAVROLIN_WERROR=OFF lets warnings through (default: they fail).
+# TAVROLIN_CCACHE_DIR: a compiler cache kept between runs (.ci/run gives each
+# platform its own), used by the build folders this configures afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 source tools/common.sh
+if [ -n "${TAVROLIN_CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+    mkdir -p "$TAVROLIN_CCACHE_DIR"
+    export CCACHE_DIR=$TAVROLIN_CCACHE_DIR CCACHE_BASEDIR=$PWD CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-2G}
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 step_build()
 {

@@ -232,7 +232,8 @@ private slots:
         QVERIFY(ShownBy([window] { QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier); }));
         frmBrowser* form = m_fixture->Open(QStringLiteral("http://a.test/"));
         // The closed dialog handed the activation back to the frame.
-        QApplication::setActiveWindow(&frame);
+        // (QApplication::setActiveWindow is deprecated from Qt 6.5 on.)
+        frame.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &frame);
         m_fixture->Activate(form);
         form->cboAddress->setFocus();

@@ -32,14 +32,15 @@ HttpServer::Response Page(const QByteArray& title, const QByteArray& body = QByt
 }
 
 // Every file under `root` by its path, with its size and a digest of its
-// contents; but the graphics driver's shader cache, which is the system's.
+// contents; but the graphics driver's shader cache, which is the system's
+// (mesa_shader_cache/, or mesa_shader_cache_db/ from Debian 13's Mesa on).
 QMap<QString, QByteArray> Snapshot(const QString& root)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.contains(QLatin1String("/mesa_shader_cache/")))
+        if (path.contains(QLatin1String("/mesa_shader_cache")))
             continue;
         QFile file(path);
         QByteArray digest = QByteArray::number(it.fileInfo().size()) + ' ';

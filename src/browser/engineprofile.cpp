@@ -103,8 +103,10 @@ QWebEngineProfile* EngineProfile::profile()
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    // PDFs show in the window in the engine's own viewer, which saves and
-    // prints them; it is the only plug-in the engine has.
+    // PDFs show in the window in the engine's own viewer, the only plug-in
+    // the engine has. Qt 6.4's viewer has no save or print button, and the
+    // page's own printing leaves the document out (it is drawn in a page of
+    // its own inside the viewer).
     m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     if (m_downloads)

@@ -46,6 +46,9 @@ public:
     // Starts the engine behind `splash` while it is up, so that the first
     // page finds it running.
     virtual void WarmUpBehind(QWidget* splash) = 0;
+    // Clears the data of the kinds given (EngineData flags of
+    // platform/services.h), of every time.
+    virtual void ClearData(int kinds) = 0;
 };
 
 // The root object of the engine plugin.

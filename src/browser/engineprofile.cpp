@@ -5,9 +5,15 @@
 #include "browser/qtpageprompts.h"
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
+#include "platform/services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -60,10 +66,53 @@ QString EngineProfile::cachePath() const
            QStringLiteral("/WebEngine");
 }
 
+namespace {
+
+// The sites' storage in the engine's folder: what "site data" means besides
+// the cookies.
+const char* const kSiteStorage[] = {"Local Storage",  "Session Storage", "IndexedDB",
+                                    "Service Worker", "databases",       "File System",
+                                    "WebStorage",     "shared_proto_db"};
+
+} // namespace
+
+void EngineProfile::ClearData(int kinds)
+{
+    if (kinds & EngineData::Permissions) {
+        m_refusals.Clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (m_profile) {
+            for (QWebEnginePermission permission : m_profile->listAllPermissions())
+                permission.reset();
+        }
+#endif
+    }
+    if (kinds & EngineData::CookiesAndSiteData) {
+        profile()->cookieStore()->deleteAllCookies();
+        if (!isOffTheRecord()) {
+            QDir().mkpath(storagePath());
+            QFile note(QDir(storagePath()).filePath(QLatin1String(kClearSiteDataNote)));
+            if (note.open(QIODevice::WriteOnly))
+                note.write("The sites' storage here is removed at the next start.\n");
+        }
+    }
+    if (kinds & EngineData::Cache)
+        profile()->clearHttpCache();
+}
+
 QWebEngineProfile* EngineProfile::profile()
 {
     if (m_profile)
         return m_profile.get();
+    QDir storage(storagePath());
+    if (!isOffTheRecord() && storage.exists(QLatin1String(kClearSiteDataNote))) {
+        for (const char* folder : kSiteStorage) {
+            QDir inside(storage.filePath(QLatin1String(folder)));
+            if (inside.exists())
+                inside.removeRecursively();
+        }
+        storage.remove(QLatin1String(kClearSiteDataNote));
+    }
     if (isOffTheRecord()) {
         // A profile without a name is the engine's off-the-record one.
         m_profile = std::make_unique<QWebEngineProfile>();

@@ -43,6 +43,14 @@ public:
     QString storagePath() const;
     QString cachePath() const;
 
+    // Clears the data of the kinds given (EngineData flags): the cookies at
+    // once, and the sites' storage, which the engine keeps open while it
+    // runs, by a note that has the next start of an on-disk profile remove
+    // it before the engine opens it; the cache; the permission answers.
+    void ClearData(int kinds);
+    // The note ClearData leaves in the storage folder.
+    static constexpr const char* kClearSiteDataNote = "clear-site-data";
+
     // The questions pages put to the user; the Qt dialogs unless replaced.
     PagePrompts& prompts() const { return *m_prompts; }
     void setPrompts(PagePrompts* prompts);

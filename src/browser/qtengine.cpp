@@ -76,6 +76,13 @@ WebView* QtEngine::NewWebView(QObject* owner)
     return view;
 }
 
+void QtEngine::ClearData(int kinds)
+{
+    m_profile.ClearData(kinds);
+    if (m_private)
+        m_private->ClearData(kinds);
+}
+
 void QtEngine::WarmUpBehind(QWidget* splash)
 {
     m_warmup.StartBehind(splash);

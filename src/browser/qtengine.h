@@ -21,6 +21,7 @@ public:
     WebView* NewWebView(QObject* owner) override;
     WebView* NewPrivateWebView(QObject* owner) override;
     void WarmUpBehind(QWidget* splash) override;
+    void ClearData(int kinds) override;
 
 private:
     // Home is the start page, search the chosen engine's page, each as it is

@@ -12,6 +12,7 @@ class RefusalMemory
 public:
     bool Refused(const QUrl& origin, int what) const;
     void Remember(const QUrl& origin, int what);
+    void Clear() { m_refused.clear(); }
 
 private:
     static QString Key(const QUrl& origin, int what);

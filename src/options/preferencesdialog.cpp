@@ -1,6 +1,7 @@
 #include "options/preferencesdialog.h"
 
 #include "buildinfo.h"
+#include "options/cleardatasection.h"
 #include "options/preferencessections.h"
 #include "platform/messageboxes.h"
 #include "platform/settings.h"
@@ -60,6 +61,10 @@ const SectionRow kSections[] = {
          return new CheckSection(QStringLiteral("パスワード"),
                                  QStringLiteral("サイトのパスワードの保存を確認する(&P)"),
                                  SettingKeys::SavePasswords, parent);
+     }},
+    {kPrivacyPage,
+     [](SharedState& module, QWidget* parent) -> PreferencesSection* {
+         return new ClearDataSection(module, parent);
      }},
 };
 

@@ -13,6 +13,19 @@ class SaveFileDialog;
 class SettingsStore;
 class WebView;
 
+// What clearing the engine's data removes, as flags (Services::clearEngineData).
+namespace EngineData {
+enum Kind
+{
+    // Cookies, and the sites' storage (local storage, databases, service
+    // workers), which the engine gives up at the next start.
+    CookiesAndSiteData = 1,
+    Cache = 2,
+    // What the user answered the sites' permission questions.
+    Permissions = 4,
+};
+} // namespace EngineData
+
 // Makes the web view of a new document window, owned by `owner`.
 using WebViewFactory = std::function<WebView*(QObject* owner)>;
 
@@ -29,6 +42,9 @@ struct Services
     SaveFileDialog* saveDialog = nullptr;
     // The history and the download list; nullptr keeps neither.
     BrowsingData* data = nullptr;
+    // Clears the engine's data of the kinds given (EngineData flags), of
+    // every time; empty while there is no engine.
+    std::function<void(int kinds)> clearEngineData;
     WebViewFactory webViews;
     // The same on the engine's off-the-record profile, for private windows.
     WebViewFactory privateWebViews;

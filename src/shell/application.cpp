@@ -276,6 +276,10 @@ int RunTavrolin(int argc, char* argv[])
         return engine.NewWebView(owner, true);
     };
     services.applicationDir = QCoreApplication::applicationDirPath();
+    services.clearEngineData = [&engine](int kinds) {
+        if (Engine* loaded = engine.engine())
+            loaded->ClearData(kinds);
+    };
 
     Module1 module(services);
     shared = &module;

@@ -73,6 +73,10 @@ Services FrameFixture::MakeServices(WebViews webViews, const QString& applicatio
     services.windowsDir = m_windowsDir.path();
     services.applicationDir = applicationDir;
     services.data = data;
+    services.clearEngineData = [this](int kinds) {
+        if (clearEngineData)
+            clearEngineData(kinds);
+    };
     return services;
 }
 

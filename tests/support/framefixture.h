@@ -74,6 +74,8 @@ public:
     FakeFileDialog files;
     FakeSaveDialog saves;
     RecordingMessageBoxes messages;
+    // What the program's clearEngineData service does here.
+    std::function<void(int kinds)> clearEngineData;
 
 private:
     Services MakeServices(WebViews webViews, const QString& applicationDir,

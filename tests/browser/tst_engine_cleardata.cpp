@@ -1,0 +1,94 @@
+#include "browser/engineprofile.h"
+#include "platform/services.h"
+#include "support/enginetest.h"
+#include "support/httpserver.h"
+#include "support/warnings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+// Clearing the engine's data on a real profile removes what it says and
+// nothing else.
+class EngineClearDataTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.Start());
+        m_server.Route("/set", [](const HttpServer::Request&) {
+            HttpServer::Response response = HttpServer::Response::Html(
+                "<title>set</title><script>localStorage.setItem('kept', 'yes');</script>");
+            response.headers.append(
+                qMakePair(QByteArray("Set-Cookie"), QByteArray("visit=1; Max-Age=3600; Path=/")));
+            return response;
+        });
+        m_server.Route("/check", [](const HttpServer::Request&) {
+            return HttpServer::Response::Html("<title>check</title>");
+        });
+    }
+    void init() { FailOnUnexpectedWarnings(); }
+
+    void clearsWhatItSaysAndNothingElse()
+    {
+        QTemporaryDir root;
+        QString storage;
+        {
+            EngineProfile profile(root.path());
+            storage = profile.storagePath();
+            QWebEnginePage page(profile.profile());
+            QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/set"))));
+            QCOMPARE(EvaluateJs(&page, QStringLiteral("localStorage.getItem('kept')")).toString(),
+                     QStringLiteral("yes"));
+            QCOMPARE(CookieOfCheck(page), QByteArray("visit=1"));
+            profile.refusals().Remember(QUrl(QStringLiteral("http://127.0.0.1/")), 1);
+
+            // The cache and the answers go; the cookie and the storage stay.
+            profile.ClearData(EngineData::Cache | EngineData::Permissions);
+            QVERIFY(!profile.refusals().Refused(QUrl(QStringLiteral("http://127.0.0.1/")), 1));
+            QCOMPARE(CookieOfCheck(page), QByteArray("visit=1"));
+            QVERIFY(!QFile::exists(
+                QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
+
+            // The cookies go at once, the storage at the next start.
+            profile.ClearData(EngineData::CookiesAndSiteData);
+            QTRY_COMPARE_WITH_TIMEOUT(CookieOfCheck(page), QByteArray(), kEngineTimeout);
+            QVERIFY(QFile::exists(
+                QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
+            QVERIFY(QDir(storage).exists(QStringLiteral("Local Storage")));
+        }
+        EngineProfile again(root.path());
+        again.profile();
+        QVERIFY(!QDir(storage).exists(QStringLiteral("Local Storage")));
+        QVERIFY(!QFile::exists(
+            QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
+        QWebEnginePage page(again.profile());
+        QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/check"))));
+        QCOMPARE(
+            EvaluateJs(&page, QStringLiteral("String(localStorage.getItem('kept'))")).toString(),
+            QStringLiteral("null"));
+    }
+
+private:
+    // The Cookie header of a fresh request to /check.
+    QByteArray CookieOfCheck(QWebEnginePage& page)
+    {
+        m_server.ClearRequests();
+        if (!LoadAndWait(&page, m_server.url(QStringLiteral("/check"))))
+            return "(not loaded)";
+        for (const HttpServer::Request& request : m_server.requests()) {
+            if (request.path == "/check")
+                return request.headers.value("cookie");
+        }
+        return "(no request)";
+    }
+
+    HttpServer m_server;
+};
+
+TAVROLIN_ENGINE_TEST_MAIN(EngineClearDataTest)
+#include "tst_engine_cleardata.moc"

@@ -9,10 +9,12 @@
 #include "buildinfo.h"
 #include "platform/messageboxes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -66,13 +68,30 @@ DownloadManager::~DownloadManager()
         disconnect(entry.request, nullptr, this, nullptr);
         entry.request->cancel();
         RemoveLeftovers(entry);
+        if (m_data && entry.listed.id != 0) {
+            BrowsingData::Download listed = entry.listed;
+            listed.state = BrowsingData::DownloadState::Cancelled;
+            m_data->UpdateDownload(listed);
+        }
     }
 }
 
+namespace {
+// Set on the downloads of an off-the-record profile, which leave no entry.
+constexpr char kOffTheRecord[] = "tavrolinOffTheRecord";
+} // namespace
+
 void DownloadManager::Attach(QWebEngineProfile* profile)
 {
-    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::Handle,
-            Qt::UniqueConnection);
+    if (m_attached.contains(profile))
+        return;
+    m_attached.append(profile);
+    const bool offTheRecord = profile->isOffTheRecord();
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this, offTheRecord](QWebEngineDownloadRequest* download) {
+                download->setProperty(kOffTheRecord, offTheRecord);
+                Handle(download);
+            });
     m_downloadsFolder = profile->downloadPath();
 }
 
@@ -104,20 +123,22 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
     const QString fromAddress = QFileInfo(download->url().path()).fileName();
     if (offered.isEmpty() || offered == fromAddress)
         name = DownloadName::Safe(DownloadName::WithTypeExtension(name, download->mimeType()));
+    const bool retried = m_retrying.removeOne(download->url());
     bool pageGone = false;
-    PageOf(download, &pageGone);
+    if (!retried)
+        PageOf(download, &pageGone);
     if (pageGone) {
         // Its window was closed before the server answered: nobody to ask.
         download->cancel();
         return;
     }
-    if (!MayAsk(download)) {
+    if (!retried && !MayAsk(download)) {
         download->cancel();
         m_status(DownloadCancelledText(name));
         return;
     }
     const Where where = m_where ? m_where() : Where{m_downloadsFolder, true};
-    QWebEnginePage* page = PageOf(download);
+    QWebEnginePage* page = retried ? nullptr : PageOf(download);
     // The folder the settings name is made when missing, asked or not.
     const bool folderThere = m_where && !where.folder.isEmpty() && QDir().mkpath(where.folder);
     QString path;
@@ -155,9 +176,52 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
     entry.existed = target.exists();
     entry.partialExisted = QFileInfo::exists(PartialPath(entry.path));
     entry.window = new DownloadProgress(entry.path, WindowOf(page));
+    if (m_data) {
+        BrowsingData::Download& listed = entry.listed;
+        listed.name = target.fileName();
+        listed.path = entry.path;
+        listed.address = download->url().toString();
+        listed.size = download->totalBytes() > 0 ? download->totalBytes() : -1;
+        listed.time = QDateTime::currentDateTime();
+        const bool offTheRecord = download->property(kOffTheRecord).toBool();
+        listed.id = m_data->AddDownload(listed, offTheRecord ? BrowsingData::Recording::Private
+                                                             : BrowsingData::Recording::Normal);
+        entry.sinceWritten.start();
+    }
     download->accept();
     Follow(download);
     entry.window->show();
+}
+
+void DownloadManager::UpdateListed(Running& entry, QWebEngineDownloadRequest* download, bool now)
+{
+    BrowsingData::Download& listed = entry.listed;
+    if (!m_data || listed.id == 0)
+        return;
+    listed.received = download->receivedBytes();
+    if (download->totalBytes() > 0)
+        listed.size = download->totalBytes();
+    constexpr int kWriteEveryMs = 1000;
+    if (!now && entry.sinceWritten.isValid() && entry.sinceWritten.elapsed() < kWriteEveryMs)
+        return;
+    entry.sinceWritten.start();
+    m_data->UpdateDownload(listed);
+}
+
+void DownloadManager::Retry(QWebEnginePage& page, const QUrl& url)
+{
+    m_retrying.append(url);
+    page.download(url);
+}
+
+void DownloadManager::Cancel(qint64 listId)
+{
+    for (const Running& entry : std::as_const(m_running)) {
+        if (entry.listed.id == listId && listId != 0 && entry.request) {
+            entry.request->cancel();
+            return;
+        }
+    }
 }
 
 namespace {
@@ -238,6 +302,9 @@ void DownloadManager::Follow(QWebEngineDownloadRequest* download)
     const QString name = QFileInfo(entry.path).fileName();
     auto progress = [this, download, name] {
         m_status(DownloadProgressText(name, download->receivedBytes(), download->totalBytes()));
+        const auto running = m_running.find(download->id());
+        if (running != m_running.end())
+            UpdateListed(*running, download, false);
     };
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
@@ -256,7 +323,19 @@ void DownloadManager::Ended(QWebEngineDownloadRequest* download)
 {
     disconnect(download, nullptr, this, nullptr);
     const QWebEngineDownloadRequest::DownloadState state = download->state();
-    const Running entry = m_running.take(download->id());
+    Running entry = m_running.take(download->id());
+    switch (state) {
+    case QWebEngineDownloadRequest::DownloadCompleted:
+        entry.listed.state = BrowsingData::DownloadState::Completed;
+        break;
+    case QWebEngineDownloadRequest::DownloadCancelled:
+        entry.listed.state = BrowsingData::DownloadState::Cancelled;
+        break;
+    default:
+        entry.listed.state = BrowsingData::DownloadState::Interrupted;
+        break;
+    }
+    UpdateListed(entry, download, true);
     const QString name = QFileInfo(entry.path).fileName();
     if (entry.window)
         entry.window->close();

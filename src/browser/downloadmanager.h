@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/browsingdata.h"
+
 #include <functional>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -42,6 +45,14 @@ public:
     // the profile's download folder.
     void setWhereToSave(std::function<Where()> where) { m_where = std::move(where); }
     void Handle(QWebEngineDownloadRequest* download);
+    // Keeps each download of a profile that is not off the record in the
+    // download list of `data`, from its start to its end.
+    void setBrowsingData(BrowsingData* data) { m_data = data; }
+    // The running download of that list entry is cancelled.
+    void Cancel(qint64 listId);
+    // Downloads `url` again through `page`, as the user asked from the list:
+    // no page's own download, so never refused as one.
+    void Retry(QWebEnginePage& page, const QUrl& url);
     // A page is about to go to `url`, which may turn out to be a download.
     static void NoteNavigation(QWebEnginePage* page, const QUrl& url);
 
@@ -58,6 +69,9 @@ private:
         bool partialExisted = false;
         QPointer<DownloadProgress> window;
         QPointer<QWebEngineDownloadRequest> request;
+        // Its entry in the download list; id 0 when it has none.
+        BrowsingData::Download listed;
+        QElapsedTimer sinceWritten;
     };
 
     static void RemoveLeftovers(const Running& entry);
@@ -74,11 +88,17 @@ private:
     // the navigation that led to the download is looked up first.
     static QWebEnginePage* PageOf(QWebEngineDownloadRequest* download, bool* gone = nullptr);
     void Ended(QWebEngineDownloadRequest* download);
+    // The list entry follows the download; progress at most once a second.
+    void UpdateListed(Running& entry, QWebEngineDownloadRequest* download, bool now);
 
     SaveFileDialog& m_dialog;
     MessageBoxes& m_messages;
     StatusText m_status;
     std::function<Where()> m_where;
+    BrowsingData* m_data = nullptr;
+    QList<QPointer<QWebEngineProfile>> m_attached;
+    // Addresses the list asked to download again, until their download comes.
+    QList<QUrl> m_retrying;
     // Where the save dialog starts, when it exists.
     QString m_downloadsFolder;
     // By download id, which stays the same when the engine resumes.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtPlugin>
 
+class BrowsingData;
 class MessageBoxes;
 class QObject;
 class QWidget;
@@ -33,6 +34,8 @@ public:
         std::function<QString()> startPage;
         // Where the ad and tracker blocking keeps its switch and its sites.
         SettingsStore* settings = nullptr;
+        // Keeps the download list; outlives the engine.
+        BrowsingData* data = nullptr;
     };
 
     virtual ~Engine() = default;
@@ -43,6 +46,10 @@ public:
     // keeps nothing on disk and is dropped, its cookies with it, once the
     // last private view is gone.
     virtual WebView* NewPrivateWebView(QObject* owner) = 0;
+    // The download list's commands: cancel the running download of an
+    // entry, or download an entry's web address again.
+    virtual void CancelDownload(qint64 listId) = 0;
+    virtual void RetryDownload(const QString& address) = 0;
     // Starts the engine behind `splash` while it is up, so that the first
     // page finds it running.
     virtual void WarmUpBehind(QWidget* splash) = 0;

@@ -191,6 +191,10 @@ const Entry kPageMenuEntries[] = {
      [](const Context& c) {
          RunWindowCommand(c, "FRAME_REOPEN_WINDOW");
      }},
+    {"PageDownloads", "ダウンロード一覧(&J)\tCtrl+J", OnPage, nullptr,
+     [](const Context& c) {
+         RunWindowCommand(c, "FRAME_DOWNLOADS");
+     }},
     {"WindowsSeparator", nullptr, Always, nullptr, nullptr},
     // A link.
     {"LinkNewWindow", "新しいウィンドウでリンクを開く(&W)", OnLink, nullptr, OpenInNewWindow},

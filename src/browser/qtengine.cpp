@@ -8,6 +8,7 @@
 
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWebEnginePage>
 
 QtEngine::QtEngine(const Host& host)
     : m_host(host), m_warmup(m_profile),
@@ -18,6 +19,7 @@ QtEngine::QtEngine(const Host& host)
 {
     m_profile.setDownloadManager(&m_downloads);
     m_profile.contentBlocker().setSettings(host.settings);
+    m_downloads.setBrowsingData(host.data);
     if (SettingsStore* settings = host.settings)
         m_downloads.setWhereToSave([settings] {
             return DownloadManager::Where{
@@ -29,6 +31,22 @@ QtEngine::QtEngine(const Host& host)
 }
 
 QtEngine::~QtEngine() = default;
+
+void QtEngine::CancelDownload(qint64 listId)
+{
+    m_downloads.Cancel(listId);
+}
+
+void QtEngine::RetryDownload(const QString& address)
+{
+    const QUrl url(address);
+    // Only what the web serves again; a page's own data or blob is gone.
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return;
+    if (!m_retries)
+        m_retries = std::make_unique<QWebEnginePage>(m_profile.profile());
+    m_downloads.Retry(*m_retries, url);
+}
 
 void QtEngine::HomeAndSearchFromSettings(EngineWebView* view) const
 {

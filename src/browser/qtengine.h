@@ -9,6 +9,7 @@
 #include <QObject>
 
 class EngineWebView;
+class QWebEnginePage;
 
 // The engine over Qt WebEngine: the program's one profile, its warm-up and
 // its downloads.
@@ -20,6 +21,8 @@ public:
 
     WebView* NewWebView(QObject* owner) override;
     WebView* NewPrivateWebView(QObject* owner) override;
+    void CancelDownload(qint64 listId) override;
+    void RetryDownload(const QString& address) override;
     void WarmUpBehind(QWidget* splash) override;
     void ClearData(int kinds) override;
 
@@ -40,4 +43,6 @@ private:
     int m_privateViews = 0;
     // Context of the private views' connections.
     QObject m_privateWatch;
+    // Starts the downloads the list asks for again; before the profile goes.
+    std::unique_ptr<QWebEnginePage> m_retries;
 };

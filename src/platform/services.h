@@ -48,6 +48,10 @@ struct Services
     WebViewFactory webViews;
     // The same on the engine's off-the-record profile, for private windows.
     WebViewFactory privateWebViews;
+    // The download list's commands, carried out by the engine once it runs:
+    // cancel the running download of a list entry, download an address again.
+    std::function<void(qint64 listId)> cancelDownload;
+    std::function<void(const QString& address)> retryDownload;
     // Stand-in for the Windows directory: the per-user data folder under
     // which the Favorites folder lies.
     QString windowsDir;

@@ -259,6 +259,7 @@ int RunTavrolin(int argc, char* argv[])
     host.messages = &messages;
     host.saveDialog = &saveDialog;
     host.settings = &settings;
+    host.data = &data;
     // Downloads report on the frame's status bar.
     host.statusText = [&shared](const QString& text) {
         if (shared && shared->MainFrame)
@@ -274,6 +275,14 @@ int RunTavrolin(int argc, char* argv[])
     };
     services.privateWebViews = [&engine](QObject* owner) {
         return engine.NewWebView(owner, true);
+    };
+    services.cancelDownload = [&engine](qint64 listId) {
+        if (Engine* loaded = engine.engine())
+            loaded->CancelDownload(listId);
+    };
+    services.retryDownload = [&engine](const QString& address) {
+        if (engine.Load())
+            engine.engine()->RetryDownload(address);
     };
     services.applicationDir = QCoreApplication::applicationDirPath();
     services.clearEngineData = [&engine](int kinds) {

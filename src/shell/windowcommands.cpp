@@ -1,5 +1,6 @@
 #include "shell/windowcommands.h"
 
+#include "browser/downloadswindow.h"
 #include "browser/frmbrowser.h"
 #include "platform/sharedstate.h"
 #include "shell/mdiform1.h"
@@ -37,6 +38,7 @@ const CommandSpec kCommands[] = {
      &WindowCommands::PreviousWindow},
     // The document windows' own Ctrl+N takes over once one is open.
     {"FRAME_NEW_WINDOW", "新規表示", "Ctrl+N", &WindowCommands::NewWindowOnEmptyFrame},
+    {"FRAME_DOWNLOADS", "ダウンロード一覧", "Ctrl+J", &WindowCommands::ShowDownloads},
 };
 
 } // namespace
@@ -128,6 +130,20 @@ void WindowCommands::ShowHistory()
     m_history->raise();
     m_history->activateWindow();
     m_history->searchBox()->setFocus(Qt::ShortcutFocusReason);
+}
+
+DownloadsWindow* WindowCommands::Downloads() const
+{
+    return m_downloads;
+}
+
+void WindowCommands::ShowDownloads()
+{
+    if (!m_downloads)
+        m_downloads = new DownloadsWindow(m_module.services(), &m_frame);
+    m_downloads->show();
+    m_downloads->raise();
+    m_downloads->activateWindow();
 }
 
 void WindowCommands::Closed(const frmBrowser& form)

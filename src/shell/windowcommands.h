@@ -10,15 +10,15 @@
 
 class MDIForm1;
 class Module1;
+class DownloadsWindow;
 class QAction;
 class frmBrowser;
 
 // The frame's commands beyond its menus: a private window, the window closed
-// The frame's commands beyond its menus: a private window, the window closed
-// last opened again, the history, closing and switching document windows.
-// Each is an action of the frame on a key the designed menus leave free, so
-// that it works wherever the focus is in the frame, also with no document
-// window; the page's menu reaches them by name.
+// last opened again, the history, the download list, closing and switching
+// document windows. Each is an action of the frame on a key the designed
+// menus leave free, so that it works wherever the focus is in the frame,
+// also with no document window; the page's menu reaches them by name.
 class WindowCommands : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public:
     // The history window, one for the frame.
     void ShowHistory();
     HistoryWindow* History() const { return m_history; }
+    // The download list, one window, brought to the front.
+    void ShowDownloads();
+    DownloadsWindow* Downloads() const;
     // A document window closes for good; private ones are not kept.
     void Closed(const frmBrowser& form);
     // The addresses that can be opened again, the one closed last at the end.
@@ -59,4 +62,5 @@ private:
     QList<QAction*> m_actions;
     QStringList m_closed;
     QPointer<HistoryWindow> m_history;
+    QPointer<DownloadsWindow> m_downloads;
 };

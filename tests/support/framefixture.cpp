@@ -20,10 +20,14 @@ FrameFixture::FrameFixture(WebViews webViews, const QString& applicationDir, Bro
         m_module->Running();
 }
 
-FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data)
+FrameFixture::FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data,
+                           const std::function<void(Services&)>& adjust)
 {
-    m_module = std::make_unique<Module1>(MakeServices(
-        std::move(webViews), QString::fromUtf8(kApplicationDir), std::move(privateWebViews), data));
+    Services services = MakeServices(std::move(webViews), QString::fromUtf8(kApplicationDir),
+                                     std::move(privateWebViews), data);
+    if (adjust)
+        adjust(services);
+    m_module = std::make_unique<Module1>(services);
     ShowFrame();
     if (data)
         m_module->Running();

@@ -50,8 +50,10 @@ public:
     explicit FrameFixture(WebViews webViews = {},
                           const QString& applicationDir = QString::fromUtf8(kApplicationDir),
                           BrowsingData* data = nullptr);
-    // Private windows get theirs from `privateWebViews` (else from `webViews`).
-    FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data = nullptr);
+    // Private windows get theirs from `privateWebViews` (else from `webViews`);
+    // `adjust` changes the services before the module takes them.
+    FrameFixture(WebViews webViews, WebViews privateWebViews, BrowsingData* data = nullptr,
+                 const std::function<void(Services&)>& adjust = {});
     FrameFixture(WebViews webViews, const ProgramStart& start);
     ~FrameFixture();
 

@@ -105,12 +105,59 @@ HistoryWindow::HistoryWindow(SharedState& module, BrowsingData& data, QWidget* p
 
 void HistoryWindow::Reload()
 {
-    m_data.ReadVisits(this, [this](QList<BrowsingData::Visit> visits) {
+    // The newest visits show at once; a long history follows as it is read.
+    const int generation = ++m_reads;
+    m_data.ReadNewestVisits(this, kFirstShown,
+                            [this, generation](QList<BrowsingData::Visit> visits) {
+                                if (generation != m_reads || m_loaded)
+                                    return;
+                                const bool whole = visits.size() < kFirstShown;
+                                m_visits = std::move(visits);
+                                Show();
+                                if (whole) {
+                                    m_loaded = true;
+                                    emit Loaded();
+                                }
+                            });
+    m_data.ReadVisits(this, [this, generation](QList<BrowsingData::Visit> visits) {
+        if (generation != m_reads)
+            return;
+        if (!m_deleted.isEmpty())
+            visits.removeIf(
+                [this](const BrowsingData::Visit& v) { return m_deleted.contains(v.id); });
+        const bool changed = !m_loaded || visits.size() != m_visits.size();
         m_visits = std::move(visits);
-        m_loaded = true;
-        Show();
-        emit Loaded();
+        if (changed)
+            KeepPlaceAndShow();
+        if (!m_loaded) {
+            m_loaded = true;
+            emit Loaded();
+        }
     });
+}
+
+void HistoryWindow::KeepPlaceAndShow()
+{
+    // The entry the user stands on stays chosen when the rest arrives.
+    const HistoryList::Entry* entry = m_model->EntryAt(m_tree->currentIndex().siblingAtColumn(0));
+    const qint64 visit = entry ? entry->visits.constFirst() : 0;
+    Show();
+    if (!visit)
+        return;
+    for (int day = 0; day < m_model->rowCount(); ++day) {
+        const QModelIndex dayIndex = m_model->index(day, 0);
+        for (int row = 0; row < m_model->rowCount(dayIndex); ++row) {
+            const QModelIndex index = m_model->index(row, 0, dayIndex);
+            if (m_model->EntryAt(index)->visits.constFirst() == visit) {
+                m_tree->expand(dayIndex);
+                m_tree->setCurrentIndex(index);
+                return;
+            }
+        }
+        // Entries beyond the first days were not on the screen.
+        if (day > 2)
+            return;
+    }
 }
 
 void HistoryWindow::Show()
@@ -129,6 +176,7 @@ void HistoryWindow::Show()
         state = QStringLiteral("「%1」を含む履歴はありません。").arg(m_search->text().trimmed());
     m_state->setText(state);
     m_state->setVisible(!state.isEmpty());
+    emit ListShown();
 }
 
 void HistoryWindow::UpdateButtons()
@@ -179,6 +227,8 @@ void HistoryWindow::DeleteChosen()
         return;
     m_data.DeleteVisits(visits);
     const QSet<qint64> gone(visits.cbegin(), visits.cend());
+    if (!m_loaded)
+        m_deleted.unite(gone);
     m_visits.removeIf(
         [&gone](const BrowsingData::Visit& visit) { return gone.contains(visit.id); });
     m_model->RemoveVisits(visits);
@@ -195,6 +245,9 @@ void HistoryWindow::DeleteAll()
                        QStringLiteral("すべての履歴を削除しますか？\nこの操作は元に戻せません。")))
         return;
     m_data.DeleteVisitsBetween(QDateTime(), QDateTime());
+    // What is still being read was deleted too.
+    ++m_reads;
+    m_loaded = true;
     m_visits.clear();
     Show();
     UpdateButtons();

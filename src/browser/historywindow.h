@@ -3,6 +3,7 @@
 #include "platform/browsingdata.h"
 
 #include <QList>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,8 +28,10 @@ public:
     QLineEdit* searchBox() const { return m_search; }
     QTreeView* tree() const { return m_tree; }
     HistoryModel* model() const { return m_model; }
-    // True once the visits have been read.
+    // True once every visit has been read.
     bool loaded() const { return m_loaded; }
+    // How many of the newest visits show before the rest is read.
+    static constexpr int kFirstShown = 2000;
 
     void OpenChosen(bool newWindow);
     void DeleteChosen();
@@ -38,20 +41,27 @@ public:
     void Reload();
 
 signals:
-    // The visits are read and shown (tests, the benchmark).
+    // Every visit is read and shown (tests).
     void Loaded();
+    // The list shows what is read so far (the benchmark).
+    void ListShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show();
+    void KeepPlaceAndShow();
     void UpdateButtons();
 
     SharedState& m_module;
     BrowsingData& m_data;
     QList<BrowsingData::Visit> m_visits;
+    // Deleted while a read was on its way, which may still hold them.
+    QSet<qint64> m_deleted;
     bool m_loaded = false;
+    // Answers of an earlier Reload are dropped.
+    int m_reads = 0;
     QLineEdit* m_search = nullptr;
     QTreeView* m_tree = nullptr;
     HistoryModel* m_model = nullptr;

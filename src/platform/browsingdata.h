@@ -96,6 +96,9 @@ public:
     virtual QList<Address> Complete(const QString& text, int limit) const = 0;
     // Every visit, newest first.
     virtual void ReadVisits(QObject* context, std::function<void(QList<Visit>)> done) = 0;
+    // The newest `limit` visits, newest first: what a window shows first.
+    virtual void ReadNewestVisits(QObject* context, int limit,
+                                  std::function<void(QList<Visit>)> done) = 0;
     virtual void DeleteVisits(const QList<qint64>& ids) = 0;
     // The visits at `from` or later and before `to`; an invalid bound is
     // open.

@@ -507,18 +507,26 @@ QList<BrowsingData::Address> SqliteBrowsingData::Complete(const QString& text, i
 
 void SqliteBrowsingData::ReadVisits(QObject* context, std::function<void(QList<Visit>)> done)
 {
+    ReadNewestVisits(context, -1, std::move(done));
+}
+
+void SqliteBrowsingData::ReadNewestVisits(QObject* context, int limit,
+                                          std::function<void(QList<Visit>)> done)
+{
     const QPointer<QObject> target(context);
-    Post([target, done = std::move(done)](BrowsingDataWorker& worker) {
+    Post([target, limit, done = std::move(done)](BrowsingDataWorker& worker) {
         QList<Visit> visits;
         if (worker.usable()) {
             QSqlQuery query(worker.database());
             query.setForwardOnly(true);
-            if (worker.Run(query, QStringLiteral("SELECT v.id, a.address,"
-                                                 " CASE WHEN v.title <> '' THEN v.title"
-                                                 " ELSE a.title END, v.time"
-                                                 " FROM visits v JOIN addresses a"
-                                                 " ON a.id = v.address_id"
-                                                 " ORDER BY v.time DESC, v.id DESC"))) {
+            if (worker.Run(query,
+                           QStringLiteral("SELECT v.id, a.address,"
+                                          " CASE WHEN v.title <> '' THEN v.title"
+                                          " ELSE a.title END, v.time"
+                                          " FROM visits v JOIN addresses a"
+                                          " ON a.id = v.address_id"
+                                          " ORDER BY v.time DESC, v.id DESC LIMIT ?"),
+                           {limit})) {
                 while (query.next())
                     visits.append({query.value(0).toLongLong(), query.value(1).toString(),
                                    query.value(2).toString(), FromMs(query.value(3).toLongLong())});

@@ -36,6 +36,8 @@ public:
     void SetTitle(const QString& address, const QString& title, Recording recording) override;
     QList<Address> Complete(const QString& text, int limit) const override;
     void ReadVisits(QObject* context, std::function<void(QList<Visit>)> done) override;
+    void ReadNewestVisits(QObject* context, int limit,
+                          std::function<void(QList<Visit>)> done) override;
     void DeleteVisits(const QList<qint64>& ids) override;
     void DeleteVisitsBetween(const QDateTime& from, const QDateTime& to) override;
 

@@ -146,6 +146,18 @@ private slots:
             // A later visit without a title yet shows the address's title.
             QCOMPARE(visits[0].title, QStringLiteral("エー"));
             QVERIFY(visits[0].time >= visits[1].time);
+            // What a window shows first: the newest ones.
+            QList<BrowsingData::Visit> newest;
+            bool answered = false;
+            QObject context;
+            data.ReadNewestVisits(&context, 2, [&](const QList<BrowsingData::Visit>& read) {
+                newest = read;
+                answered = true;
+            });
+            QTRY_VERIFY(answered);
+            QCOMPARE(newest.size(), 2);
+            QCOMPARE(newest[0].id, visits[0].id);
+            QCOMPARE(newest[1].id, visits[1].id);
         }
         // The next run finds them, counted.
         SqliteBrowsingData data(m_path);

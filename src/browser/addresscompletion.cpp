@@ -47,6 +47,7 @@ AddressCompletion::AddressCompletion(SharedState& module, QComboBox& box)
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Choose(m_list->row(item)); });
     QLineEdit* edit = box.lineEdit();
+    m_edit = edit;
     edit->installEventFilter(this);
     // Only what the user types: text set by a navigation offers nothing.
     connect(edit, &QLineEdit::textEdited, this, &AddressCompletion::Update);
@@ -167,7 +168,7 @@ void AddressCompletion::Choose(int row)
 
 bool AddressCompletion::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_box.lineEdit() || !isShown())
+    if (!m_edit || watched != m_edit || !isShown())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -60,6 +60,9 @@ private:
 
     SharedState& m_module;
     QComboBox& m_box;
+    // Filtered while the box is destroyed, when neither the box nor the edit
+    // may be asked anything: compared as a plain object only.
+    QPointer<QObject> m_edit;
     // Becomes a child of the box's window, which may go first.
     QPointer<QListWidget> m_list;
     QList<Offer> m_offers;

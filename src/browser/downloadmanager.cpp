@@ -208,6 +208,15 @@ void DownloadManager::UpdateListed(Running& entry, QWebEngineDownloadRequest* do
     m_data->UpdateDownload(listed);
 }
 
+bool DownloadManager::RunsOffTheRecord() const
+{
+    for (const Running& entry : m_running) {
+        if (entry.request && entry.request->property(kOffTheRecord).toBool())
+            return true;
+    }
+    return false;
+}
+
 void DownloadManager::Retry(QWebEnginePage& page, const QUrl& url)
 {
     m_retrying.append(url);

@@ -50,6 +50,8 @@ public:
     void setBrowsingData(BrowsingData* data) { m_data = data; }
     // The running download of that list entry is cancelled.
     void Cancel(qint64 listId);
+    // Whether a download of an off-the-record profile still runs.
+    bool RunsOffTheRecord() const;
     // Downloads `url` again through `page`, as the user asked from the list:
     // no page's own download, so never refused as one.
     void Retry(QWebEnginePage& page, const QUrl& url);

@@ -20,6 +20,8 @@ QtEngine::QtEngine(const Host& host)
     m_profile.setDownloadManager(&m_downloads);
     m_profile.contentBlocker().setSettings(host.settings);
     m_downloads.setBrowsingData(host.data);
+    QObject::connect(&m_downloads, &DownloadManager::DownloadEnded, &m_privateWatch,
+                     [this] { DropPrivateSoon(); });
     if (SettingsStore* settings = host.settings)
         m_downloads.setWhereToSave([settings] {
             return DownloadManager::Where{
@@ -74,12 +76,16 @@ WebView* QtEngine::NewPrivateWebView(QObject* owner)
 
 void QtEngine::PrivateViewGone()
 {
-    if (--m_privateViews > 0)
-        return;
+    if (--m_privateViews == 0)
+        DropPrivateSoon();
+}
+
+void QtEngine::DropPrivateSoon()
+{
     // Once the window that held the view is gone as a whole: the profile
-    // must outlive its pages.
+    // must outlive its pages; and its downloads, which it would cancel.
     QTimer::singleShot(0, &m_privateWatch, [this] {
-        if (m_privateViews == 0)
+        if (m_private && m_privateViews == 0 && !m_downloads.RunsOffTheRecord())
             m_private.reset();
     });
 }

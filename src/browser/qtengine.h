@@ -31,6 +31,8 @@ private:
     // when the user goes there.
     void HomeAndSearchFromSettings(EngineWebView* view) const;
     void PrivateViewGone();
+    // Drops the private profile once no view and no download of it is left.
+    void DropPrivateSoon();
 
     Host m_host;
     // Declared first, so that it outlives every page and the warm-up.

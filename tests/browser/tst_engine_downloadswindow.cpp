@@ -21,6 +21,7 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@ private slots:
     void landsInTheDownloadFolderAndStaysListed();
     void cancelAndRetryFromTheList();
     void privateDownloadIsNotListed();
+    void privateDownloadOutlivesTheLastPrivateWindow();
 
 private:
     void Start();
@@ -221,6 +223,24 @@ void tst_EngineDownloadsWindow::privateDownloadIsNotListed()
     QTest::qWait(200);
     QVERIFY(window->Entries().isEmpty());
     QVERIFY(window->findChild<QWidget*>(QStringLiteral("DownloadsEmpty"))->isVisible());
+}
+
+// Closing the last private window ends its session, but not a download it
+// started: that goes on to its end.
+void tst_EngineDownloadsWindow::privateDownloadOutlivesTheLastPrivateWindow()
+{
+    const QString path = QDir(m_downloads).filePath(QStringLiteral("large.bin"));
+    QPointer<frmBrowser> secret =
+        m_fixture->module().NewPrivateWindow(m_server.url(QStringLiteral("/slow")).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_fixture->frame().PanelText(1).startsWith(QStringLiteral("ダウンロード中: large.bin")),
+        kEngineTimeout);
+    secret->parentWidget()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!secret, kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->frame().PanelText(1),
+                              QStringLiteral("ダウンロードが完了しました: %1").arg(path),
+                              kEngineTimeout);
+    QCOMPARE(QFileInfo(path).size(), 4 * 1024 * 1024);
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloadsWindow)

@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # version that has the symbols used).
 set(engine_version ${Qt6WebEngineCore_VERSION})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6webenginewidgets6 (>= ${engine_version}), libqt6webenginecore6-bin (>= ${engine_version}), libqt6svg6, libqt6sql6-sqlite, xdg-user-dirs, qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation, fonts-noto-color-emoji, webext-ublock-origin-chromium, publicsuffix")
+    "libqt6webenginewidgets6 (>= ${engine_version}), libqt6webenginecore6-bin (>= ${engine_version}), libqt6svg6, libqt6sql6-sqlite, xdg-user-dirs, qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation, fonts-noto-color-emoji, webext-ublock-origin-chromium, publicsuffix, libqt6keychain1")
 
 # Only what the install rules above lay out goes into the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")

@@ -73,6 +73,9 @@ packages=(
     # The other platforms' chroots (tools/test-chroot.sh, .ci/run) and the
     # compiler cache CI keeps between runs (TAVROLIN_CCACHE_DIR)
     debootstrap ccache
+    # Site passwords in the desktop's secret store; the tests start their own
+    # GNOME Keyring on a session bus of their own
+    qtkeychain-qt6-dev libqt6keychain1 gnome-keyring dbus-daemon
 )
 # The agreement test runs the reference filter engine with node; a node
 # from elsewhere that brings its own npm is used as it is.

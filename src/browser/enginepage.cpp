@@ -5,11 +5,17 @@
 #include "browser/engineprofile.h"
 #include "browser/pageprompts.h"
 #include "browser/pagetexts.h"
+#include "browser/passwordstore.h"
 #include "platform/openfiledialog.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QUuid>
@@ -39,6 +45,7 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
     connect(&engine.contentBlocker(), &ContentBlocker::RequestBlocked, this,
             &EnginePage::onRequestBlocked);
     WatchPopups();
+    WatchSignIns();
 }
 
 // The engine refuses a window that a page opens without the user's click
@@ -78,6 +85,11 @@ void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& message, int lineNumber,
                                           const QString& sourceID)
 {
+    if (message.startsWith(m_signInMark)) {
+        // Never passed on: it may hold a password.
+        onSignInReport(message.mid(m_signInMark.size()));
+        return;
+    }
     if (level == InfoMessageLevel && message.startsWith(m_popupMark)) {
         const QUrl target(message.mid(m_popupMark.size()));
         if (target.isValid())
@@ -85,6 +97,196 @@ void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
+// Runs in a world of its own, so that the page can neither read the mark
+// nor call the filling; the site it names is the frame's own.
+void EnginePage::WatchSignIns()
+{
+    m_signInMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
+    static const char* const kSource = R"((() => {
+  const mark = '%1', note = console.debug;
+  const site = () => {
+    const host = location.hostname.replace(/^\[|\]$/g, '').toLowerCase();
+    const port = location.port || (location.protocol === 'https:' ? '443' : '80');
+    return location.protocol + '//' + host + ':' + port;
+  };
+  const report = (data) => {
+    data.site = site();
+    note.call(console, mark + JSON.stringify(data));
+  };
+  const isInput = (el) => el instanceof HTMLInputElement && !el.disabled;
+  const fieldsOf = (form) => {
+    const all = Array.from(form ? form.elements : document.querySelectorAll('input'));
+    const password = all.find((el) => isInput(el) && el.type === 'password');
+    if (!password) return null;
+    let user = null;
+    for (const el of all) {
+      if (el === password) break;
+      if (isInput(el) && ['text', 'email', 'tel'].includes(el.type)) user = el;
+    }
+    return { user, password };
+  };
+  const fieldsOfPage = () => {
+    const password = document.querySelector('input[type=password]');
+    return password ? fieldsOf(password.form) : null;
+  };
+  document.addEventListener('submit', (event) => {
+    const form = event.target;
+    if (!(form instanceof HTMLFormElement)) return;
+    const fields = fieldsOf(form);
+    if (!fields || fields.password.value === '') return;
+    report({ kind: 'sent', user: fields.user ? fields.user.value : '',
+             password: fields.password.value });
+  }, true);
+  const put = (el, value) => {
+    el.value = value;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  const offered = new WeakSet();
+  window.tavrolinSignIns = {
+    fill(forSite, user, password) {
+      const fields = fieldsOfPage();
+      if (site() !== forSite || !fields) return false;
+      if (fields.user) put(fields.user, user);
+      put(fields.password, password);
+      return true;
+    },
+    offer(forSite) {
+      const fields = fieldsOfPage();
+      if (site() !== forSite || !fields || !fields.user || offered.has(fields.user)) return false;
+      offered.add(fields.user);
+      fields.user.addEventListener('focus', () => report({ kind: 'choose' }));
+      if (document.activeElement === fields.user) report({ kind: 'choose' });
+      return true;
+    },
+  };
+})();)";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tavrolin-sign-ins"));
+    script.setSourceCode(QString::fromLatin1(kSource).arg(m_signInMark));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    // A frame's site is never asked about nor filled: its sign-in cannot be
+    // told apart from the page's by the user.
+    script.setRunsOnSubFrames(false);
+    scripts().insert(script);
+    connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::onLoadFinishedForSignIns);
+}
+
+void EnginePage::onSignInReport(const QString& report)
+{
+    const QJsonObject data = QJsonDocument::fromJson(report.toUtf8()).object();
+    const QString site = data.value(QLatin1String("site")).toString();
+    // The world reports the frame's own location; it must still be a site
+    // a sign-in can belong to, named as the store names it.
+    if (site.isEmpty() || PasswordStore::SiteOf(QUrl(site)) != site)
+        return;
+    const QString kind = data.value(QLatin1String("kind")).toString();
+    if (kind == QLatin1String("sent")) {
+        const QString password = data.value(QLatin1String("password")).toString();
+        if (!password.isEmpty())
+            m_sentSignIn = SentSignIn{site, data.value(QLatin1String("user")).toString(), password};
+    } else if (kind == QLatin1String("choose")) {
+        OfferSignIns(site);
+    }
+}
+
+void EnginePage::onLoadFinishedForSignIns(bool ok)
+{
+    PasswordStore* store = m_engine.passwords();
+    if (!store)
+        return;
+    if (m_sentSignIn)
+        // Out of the engine's signal: the question holds a loop of its own.
+        QTimer::singleShot(0, this, &EnginePage::AskToSave);
+    if (!ok)
+        return;
+    const QString site = PasswordStore::SiteOf(url());
+    const QStringList users = store->Users(site);
+    if (users.size() == 1) {
+        FillSignIn(site, users.constFirst());
+    } else if (users.size() > 1) {
+        runJavaScript(QStringLiteral("window.tavrolinSignIns && tavrolinSignIns.offer(%1)")
+                          .arg(QString::fromUtf8(
+                                   QJsonDocument(QJsonArray{site}).toJson(QJsonDocument::Compact))
+                                   .mid(1)
+                                   .chopped(1)),
+                      QWebEngineScript::ApplicationWorld);
+    }
+}
+
+void EnginePage::AskToSave()
+{
+    if (!m_sentSignIn)
+        return;
+    const SentSignIn sent = *m_sentSignIn;
+    m_sentSignIn.reset();
+    PasswordStore* store = m_engine.passwords();
+    // A private window saves nothing; no secret store, no question.
+    if (!store || m_engine.isOffTheRecord() || !store->asksToSave() || store->Refused(sent.site))
+        return;
+    const auto ask = [this, sent] {
+        PasswordStore* store = m_engine.passwords();
+        const QString shown = SiteName(QUrl(sent.site));
+        switch (prompts().SavePassword(dialogParent(), shown, sent.user)) {
+        case PagePrompts::SavePasswordAnswer::Save:
+            store->Save(sent.site, sent.user, sent.password);
+            break;
+        case PagePrompts::SavePasswordAnswer::NeverForSite:
+            store->Refuse(sent.site);
+            break;
+        case PagePrompts::SavePasswordAnswer::NotNow:
+            break;
+        }
+    };
+    if (!store->Users(sent.site).contains(sent.user)) {
+        ask();
+        return;
+    }
+    // Already kept: asked again only when the password is new.
+    store->Read(sent.site, sent.user, this, [sent, ask](bool found, const QString& password) {
+        if (!found || password != sent.password)
+            ask();
+    });
+}
+
+void EnginePage::FillSignIn(const QString& site, const QString& user)
+{
+    PasswordStore* store = m_engine.passwords();
+    if (!store)
+        return;
+    store->Read(site, user, this, [this, site, user](bool found, const QString& password) {
+        if (!found)
+            return;
+        const QByteArray arguments =
+            QJsonDocument(QJsonArray{site, user, password}).toJson(QJsonDocument::Compact);
+        // The script fills only while the page is still of `site`.
+        runJavaScript(QStringLiteral("window.tavrolinSignIns && tavrolinSignIns.fill(%1)")
+                          .arg(QString::fromUtf8(arguments.mid(1).chopped(1))),
+                      QWebEngineScript::ApplicationWorld);
+    });
+}
+
+void EnginePage::OfferSignIns(const QString& site)
+{
+    PasswordStore* store = m_engine.passwords();
+    if (!store || site != PasswordStore::SiteOf(url()))
+        return;
+    const QStringList users = store->Users(site);
+    if (users.isEmpty())
+        return;
+    auto* menu = new QMenu(dialogParent());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTitle(QStringLiteral("保存したユーザー名"));
+    menu->setAccessibleName(menu->title());
+    for (const QString& user : users) {
+        QAction* action =
+            menu->addAction(user.isEmpty() ? QStringLiteral("(ユーザー名なし)") : user);
+        connect(action, &QAction::triggered, this, [this, site, user] { FillSignIn(site, user); });
+    }
+    menu->popup(QCursor::pos());
 }
 
 PagePrompts& EnginePage::prompts() const

@@ -4,6 +4,7 @@
 #include "browser/enginehangwatch.h"
 #include "browser/pagepermissions.h"
 
+#include <optional>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -98,6 +99,14 @@ private:
     void SetHidingFor(const QUrl& url);
     void WatchPopups();
     void onRequestBlocked(const QUrl& page);
+    // Sign-in forms of the main frame: what is sent is reported, and saved
+    // sign-ins of the page's own site are filled (passwordstore.h).
+    void WatchSignIns();
+    void onSignInReport(const QString& report);
+    void onLoadFinishedForSignIns(bool ok);
+    void AskToSave();
+    void FillSignIn(const QString& site, const QString& user);
+    void OfferSignIns(const QString& site);
 
     EngineProfile& m_engine;
     QUrl m_crashedUrl;
@@ -113,6 +122,15 @@ private:
     int m_blocked = 0;
     // Starts the watch's reports to the console; the page never sees it.
     QString m_popupMark;
+    QString m_signInMark;
+    struct SentSignIn
+    {
+        QString site;
+        QString user;
+        QString password;
+    };
+    // A sign-in form sent from this page, until the next page has loaded.
+    std::optional<SentSignIn> m_sentSignIn;
     QUrl m_goingTo;
     EngineHangWatch m_hangWatch;
 };

@@ -2,6 +2,7 @@
 
 #include "browser/downloadmanager.h"
 #include "browser/pagepermissions.h"
+#include "browser/passwordstore.h"
 #include "browser/qtpageprompts.h"
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
@@ -49,6 +50,22 @@ EngineProfile::EngineProfile(const QString& storageRoot, Storage storage)
 {}
 
 EngineProfile::~EngineProfile() = default;
+
+PasswordStore* EngineProfile::passwords()
+{
+    if (isOffTheRecord())
+        return m_sharedPasswords;
+    if (!m_passwords) {
+        const QString index =
+            m_storageRoot.isEmpty()
+                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                      QStringLiteral("/signins.json")
+                : QDir(m_storageRoot).filePath(QStringLiteral("signins.json"));
+        m_passwords = std::make_unique<PasswordStore>(index);
+        m_passwords->Probe();
+    }
+    return m_passwords.get();
+}
 
 QString EngineProfile::storagePath() const
 {

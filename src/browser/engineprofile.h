@@ -12,6 +12,7 @@
 
 class DownloadManager;
 class PagePrompts;
+class PasswordStore;
 class QWebEngineProfile;
 class QWebEngineUrlRequestInterceptor;
 
@@ -66,6 +67,11 @@ public:
     void setContentLists(const QStringList& lists) { m_contentLists = lists; }
     // What the pages have asked the user and still waits for an answer.
     OpenQuestions& questions() { return m_questions; }
+    // The sign-ins of sites. An on-disk profile keeps its own, with its index
+    // beside the engine's data; a private one uses the store it is handed,
+    // for filling only: nothing is saved from it.
+    PasswordStore* passwords();
+    void sharePasswords(PasswordStore* passwords) { m_sharedPasswords = passwords; }
 
 private:
     QString m_storageRoot;
@@ -80,5 +86,7 @@ private:
     ContentBlocker m_blocker;
     QStringList m_contentLists;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_requests;
+    std::unique_ptr<PasswordStore> m_passwords;
+    PasswordStore* m_sharedPasswords = nullptr;
     std::unique_ptr<QWebEngineProfile> m_profile;
 };

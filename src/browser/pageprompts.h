@@ -45,4 +45,15 @@ public:
     // The page's leave-page handler asks, in the engine's `text`, whether to
     // leave it; true to leave.
     virtual bool LeavePage(QWidget* parent, const QString& site, const QString& text) = 0;
+
+    enum class SavePasswordAnswer
+    {
+        Save,
+        NotNow,
+        NeverForSite
+    };
+    // After a sign-in form was sent: whether to keep `user`'s password for
+    // `site` (shown as the host display rule names it).
+    virtual SavePasswordAnswer SavePassword(QWidget* parent, const QString& site,
+                                            const QString& user) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "browser/downloadfolder.h"
 #include "browser/enginewebview.h"
+#include "browser/passwordstore.h"
 #include "browser/searchengines.h"
 
 #include "platform/settings.h"
@@ -22,6 +23,7 @@ QtEngine::QtEngine(const Host& host)
     m_downloads.setBrowsingData(host.data);
     QObject::connect(&m_downloads, &DownloadManager::DownloadEnded, &m_privateWatch,
                      [this] { DropPrivateSoon(); });
+    m_profile.passwords()->setSettings(host.settings);
     if (SettingsStore* settings = host.settings)
         m_downloads.setWhereToSave([settings] {
             return DownloadManager::Where{
@@ -66,6 +68,7 @@ WebView* QtEngine::NewPrivateWebView(QObject* owner)
         m_private->setDownloadManager(&m_downloads);
         m_private->contentBlocker().setSettings(m_host.settings);
         m_private->contentBlocker().setKeepsSites(false);
+        m_private->sharePasswords(m_profile.passwords());
     }
     auto* view = new EngineWebView(*m_private, owner);
     HomeAndSearchFromSettings(view);

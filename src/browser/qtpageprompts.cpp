@@ -265,3 +265,27 @@ bool QtPagePrompts::LeavePage(QWidget* parent, const QString& site, const QStrin
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
+
+PagePrompts::SavePasswordAnswer QtPagePrompts::SavePassword(QWidget* parent, const QString& site,
+                                                            const QString& user)
+{
+    QMessageBox box(QMessageBox::Question, site,
+                    QStringLiteral("このサイトのパスワードを保存しますか?"), QMessageBox::NoButton,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!user.isEmpty())
+        box.setInformativeText(QStringLiteral("ユーザー名: %1").arg(user));
+    QPushButton* save = box.addButton(QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole);
+    QPushButton* notNow =
+        box.addButton(QStringLiteral("今回は保存しない(&N)"), QMessageBox::RejectRole);
+    QPushButton* never =
+        box.addButton(QStringLiteral("このサイトでは保存しない(&V)"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(notNow);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SavePasswordAnswer::Save;
+    if (box.clickedButton() == never)
+        return SavePasswordAnswer::NeverForSite;
+    return SavePasswordAnswer::NotNow;
+}

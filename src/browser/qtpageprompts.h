@@ -23,6 +23,8 @@ public:
                 QString* user, QString* password) override;
     bool AllowFeature(QWidget* parent, const QString& site, const QString& feature) override;
     bool LeavePage(QWidget* parent, const QString& site, const QString& text) override;
+    SavePasswordAnswer SavePassword(QWidget* parent, const QString& site,
+                                    const QString& user) override;
 
 private:
     // Shows `dialog` (which it then owns) for its window and waits for the

@@ -12,7 +12,8 @@ class ScriptedPrompts final : public PagePrompts
 public:
     struct Question
     {
-        // "alert", "confirm", "prompt", "signin", "feature", "leave", "stoppage"
+        // "alert", "confirm", "prompt", "signin", "feature", "leave", "stoppage",
+        // "password"
         QString kind;
         QString site;
         QString text; // message, realm or feature name
@@ -48,6 +49,13 @@ public:
                 QString* password) override;
     bool AllowFeature(QWidget*, const QString& site, const QString& feature) override;
     bool LeavePage(QWidget*, const QString& site, const QString& text) override;
+    // Recorded as "password", with the user name as text.
+    SavePasswordAnswer passwordAnswer = SavePasswordAnswer::NotNow;
+    SavePasswordAnswer SavePassword(QWidget*, const QString& site, const QString& user) override
+    {
+        questions.append({QStringLiteral("password"), site, user});
+        return passwordAnswer;
+    }
 
     int count(const QString& kind) const;
 

@@ -26,15 +26,16 @@ step_suite()
 {
     # Each test sets its own platform (see tests/CMakeLists.txt); the engine
     # tests start an Xvfb each. xvfb-run gives a display to anything else.
-    local log=$build_dir/suite.log
+    local log=$build_dir/suite.log status=0
     xvfb-run -a -s "$xvfb_screen" \
-        ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@" | tee "$log"
+        ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@" | tee "$log" || status=$?
     # The figures for CI's log: the engine the suite ran on (as the program
     # reports it) and the count of tests.
     local qt engine
     qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || true
     engine=$("$build_dir/src/tavrolin" --version 2>&1 | tail -n +2 | paste -sd , | sed 's/,/, /g')
     echo "test: suite on Qt ${qt%%[+-]*}, $engine: $(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)"
+    return "$status"
 }
 
 step_sanitize()

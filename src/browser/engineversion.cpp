@@ -21,6 +21,11 @@ QString RefusedMediaError()
     return RunsAtLeast(6, 10) ? QStringLiteral("AbortError") : QStringLiteral("NotAllowedError");
 }
 
+bool QuotesForeignScriptErrorsOnConsole()
+{
+    return RunsAtLeast(6, 11);
+}
+
 bool RefusesFullScreenWithoutGesture()
 {
     return RunsAtLeast(6, 8);

@@ -28,6 +28,10 @@ bool AsksForClipboard();
 // answers a refusal as if no device were left to open.
 QString RefusedMediaError();
 
+// The engine writes the whole error of a script from another origin to the
+// program's console (6.11 on); the page itself still hears "Script error."
+bool QuotesForeignScriptErrorsOnConsole();
+
 // The engine itself refuses a page's full-screen request that no user
 // action started (6.8 on); older ones ask the program.
 bool RefusesFullScreenWithoutGesture();

@@ -1,5 +1,6 @@
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
+#include "browser/engineversion.h"
 #include "support/enginetest.h"
 #include "support/httpserver.h"
 #include "support/warnings.h"
@@ -229,6 +230,15 @@ void tst_EngineProfile::localPageLearnsNothingFromScriptsAndStyles()
                   "<script src='beside.txt'></script>"
                   "<script src='app.js'></script>");
 
+    // Newer engines quote the errors whole on the program's console, which
+    // the page does not see.
+    if (EngineVersion::QuotesForeignScriptErrorsOnConsole()) {
+        for (const char* name : {"TOPSECRET", "BESIDESECRET"})
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 qPrintable(QStringLiteral("Uncaught ReferenceError: %1 is not "
+                                                           "defined")
+                                                .arg(QLatin1String(name))));
+    }
     EngineProfile engine;
     EnginePage page(engine);
     QVERIFY(LoadAndWait(&page, QUrl::fromLocalFile(pagePath)));

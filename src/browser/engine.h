@@ -11,6 +11,7 @@ class BrowsingData;
 class MessageBoxes;
 class QObject;
 class QWidget;
+class SavedSignIns;
 class SaveFileDialog;
 class SettingsStore;
 class WebView;
@@ -56,6 +57,8 @@ public:
     // Clears the data of the kinds given (EngineData flags of
     // platform/services.h), of every time.
     virtual void ClearData(int kinds) = 0;
+    // The sign-ins kept for sites (the settings dialog's list).
+    virtual SavedSignIns* signIns() = 0;
 };
 
 // The root object of the engine plugin.

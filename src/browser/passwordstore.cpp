@@ -19,7 +19,7 @@ const QString kService = QStringLiteral("Tavrolin");
 } // namespace
 
 PasswordStore::PasswordStore(const QString& indexFile, QObject* parent)
-    : QObject(parent), m_indexFile(indexFile)
+    : SavedSignIns(parent), m_indexFile(indexFile)
 {
     LoadIndex();
 }
@@ -59,6 +59,7 @@ void PasswordStore::Probe()
                       ? State::Available
                       : State::Unavailable;
         emit stateChanged();
+        emit changed();
     });
     job->start();
 }
@@ -67,6 +68,29 @@ bool PasswordStore::asksToSave() const
 {
     return m_state == State::Available &&
            (!m_settings || ReadFlag(*m_settings, SettingKeys::SavePasswords));
+}
+
+SavedSignIns::Store PasswordStore::store() const
+{
+    switch (m_state) {
+    case State::Available:
+        return Store::Available;
+    case State::Unavailable:
+        return Store::Unavailable;
+    case State::Unknown:
+        break;
+    }
+    return Store::Unknown;
+}
+
+QList<SavedSignIns::Entry> PasswordStore::Entries() const
+{
+    QList<Entry> entries;
+    for (const QString& site : Sites()) {
+        for (const QString& user : m_users.value(site))
+            entries.append({site, user});
+    }
+    return entries;
 }
 
 QStringList PasswordStore::Sites() const

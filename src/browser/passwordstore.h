@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/savedsignins.h"
 #include <functional>
 #include <QHash>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ class SettingsStore;
 // (QtKeychain), never in a file of ours; the index file beside the engine's
 // data names only the sites, their user names and the sites the user never
 // wants asked about. Every secret store call is asynchronous.
-class PasswordStore : public QObject
+class PasswordStore : public SavedSignIns
 {
     Q_OBJECT
 
@@ -51,12 +53,15 @@ public:
     // not called once `context` is gone.
     void Read(const QString& site, const QString& user, QObject* context,
               std::function<void(bool found, const QString& password)> done);
-    void Remove(const QString& site, const QString& user);
-    void RemoveAll();
+    void Remove(const QString& site, const QString& user) override;
+    void RemoveAll() override;
+
+    // For the settings dialog.
+    Store store() const override;
+    QList<Entry> Entries() const override;
 
 signals:
     void stateChanged();
-    void changed();
 
 private:
     void LoadIndex();

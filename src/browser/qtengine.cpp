@@ -52,6 +52,11 @@ void QtEngine::RetryDownload(const QString& address)
     m_downloads.Retry(*m_retries, url);
 }
 
+SavedSignIns* QtEngine::signIns()
+{
+    return m_profile.passwords();
+}
+
 void QtEngine::HomeAndSearchFromSettings(EngineWebView* view) const
 {
     view->setHomePage([this] { return m_host.startPage ? m_host.startPage() : QString(); });

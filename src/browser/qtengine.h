@@ -25,6 +25,7 @@ public:
     void RetryDownload(const QString& address) override;
     void WarmUpBehind(QWidget* splash) override;
     void ClearData(int kinds) override;
+    SavedSignIns* signIns() override;
 
 private:
     // Home is the start page, search the chosen engine's page, each as it is

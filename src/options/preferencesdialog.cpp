@@ -57,10 +57,9 @@ const SectionRow kSections[] = {
                                  SettingKeys::BlockContent, parent);
      }},
     {kPrivacyPage,
-     [](SharedState&, QWidget* parent) -> PreferencesSection* {
-         return new CheckSection(QStringLiteral("パスワード"),
-                                 QStringLiteral("サイトのパスワードの保存を確認する(&P)"),
-                                 SettingKeys::SavePasswords, parent);
+     [](SharedState& module, QWidget* parent) -> PreferencesSection* {
+         const auto& signIns = module.services().signIns;
+         return new PasswordSection(signIns ? signIns() : nullptr, parent);
      }},
     {kPrivacyPage,
      [](SharedState& module, QWidget* parent) -> PreferencesSection* {

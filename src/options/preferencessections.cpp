@@ -1,6 +1,8 @@
 #include "options/preferencessections.h"
 
+#include "browser/hostdisplay.h"
 #include "browser/searchengines.h"
+#include "platform/savedsignins.h"
 #include "platform/settings.h"
 #include "platform/settingsstore.h"
 
@@ -12,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 SearchSection::SearchSection(QWidget* parent)
@@ -158,4 +162,86 @@ void DownloadSection::Save(SettingsStore& store)
                  folder.isEmpty() ? QString()
                                   : QDir::cleanPath(QDir::fromNativeSeparators(folder)));
     WriteFlag(store, SettingKeys::AskDownload, m_ask->isChecked());
+}
+
+PasswordSection::PasswordSection(SavedSignIns* signIns, QWidget* parent)
+    : CheckSection(QStringLiteral("パスワード"),
+                   QStringLiteral("サイトのパスワードの保存を確認する(&P)"),
+                   SettingKeys::SavePasswords, parent),
+      m_signIns(signIns)
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("SignInStatus"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    auto* label = new QLabel(QStringLiteral("パスワードを保存したサイト(&W):"), this);
+    layout->addWidget(label);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("SignInList"));
+    m_list->setAccessibleName(QStringLiteral("パスワードを保存したサイト"));
+    label->setBuddy(m_list);
+    layout->addWidget(m_list);
+    auto* row = new QHBoxLayout;
+    m_remove = new QPushButton(QStringLiteral("削除(&D)"), this);
+    m_remove->setObjectName(QStringLiteral("SignInRemove"));
+    m_removeAll = new QPushButton(QStringLiteral("すべて削除(&L)"), this);
+    m_removeAll->setObjectName(QStringLiteral("SignInRemoveAll"));
+    row->addWidget(m_remove);
+    row->addWidget(m_removeAll);
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(m_list, &QListWidget::currentRowChanged, this,
+            [this](int row) { m_remove->setEnabled(row >= 0); });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem* item = m_list->currentItem();
+        if (m_signIns && item)
+            m_signIns->Remove(item->data(Qt::UserRole).toString(),
+                              item->data(Qt::UserRole + 1).toString());
+    });
+    connect(m_removeAll, &QPushButton::clicked, this, [this] {
+        if (m_signIns)
+            m_signIns->RemoveAll();
+    });
+    if (m_signIns)
+        connect(m_signIns, &SavedSignIns::changed, this, &PasswordSection::Refresh);
+    Refresh();
+}
+
+void PasswordSection::Refresh()
+{
+    const SavedSignIns::Store store =
+        m_signIns ? m_signIns->store() : SavedSignIns::Store::Unavailable;
+    switch (store) {
+    case SavedSignIns::Store::Unavailable:
+        m_status->setText(QStringLiteral(
+            "このデスクトップにはパスワードを安全に保管するサービス (GNOME キーリングや KWallet "
+            "などの Secret Service) が見つからないため、パスワードの保存は確認されません。"));
+        break;
+    case SavedSignIns::Store::Unknown:
+        m_status->setText(QStringLiteral("パスワードの保管サービスを確認しています..."));
+        break;
+    case SavedSignIns::Store::Available:
+        m_status->setText(QStringLiteral("パスワードはデスクトップのキーリングに保管されます。"));
+        break;
+    }
+    const QString current = m_list->currentItem() ? m_list->currentItem()->text() : QString();
+    m_list->clear();
+    const QList<SavedSignIns::Entry> entries =
+        m_signIns ? m_signIns->Entries() : QList<SavedSignIns::Entry>();
+    for (const SavedSignIns::Entry& entry : entries) {
+        QUrl site(entry.site);
+        // Named as an address is: without the scheme's own port.
+        if (site.port() == (site.scheme() == QLatin1String("https") ? 443 : 80))
+            site.setPort(-1);
+        const QString user = entry.user.isEmpty() ? QStringLiteral("(ユーザー名なし)") : entry.user;
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1 - %2").arg(HostDisplay::Address(site), user), m_list);
+        item->setData(Qt::UserRole, entry.site);
+        item->setData(Qt::UserRole + 1, entry.user);
+        if (item->text() == current)
+            m_list->setCurrentItem(item);
+    }
+    m_remove->setEnabled(m_list->currentItem() != nullptr);
+    m_removeAll->setEnabled(m_list->count() > 0);
 }

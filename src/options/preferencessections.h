@@ -6,7 +6,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class SavedSignIns;
 
 // The search engine of the address box and of the search command.
 class SearchSection : public PreferencesSection
@@ -53,4 +55,29 @@ private:
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browse = nullptr;
     QCheckBox* m_ask = nullptr;
+};
+
+// Whether to offer to keep sites' passwords, and the sites that have a kept
+// sign-in, listed by user name; deleting one takes it out of the secret
+// store at once.
+class PasswordSection : public CheckSection
+{
+    Q_OBJECT
+
+public:
+    PasswordSection(SavedSignIns* signIns, QWidget* parent);
+
+    QListWidget* list() const { return m_list; }
+    QLabel* status() const { return m_status; }
+    QPushButton* removeButton() const { return m_remove; }
+    QPushButton* removeAllButton() const { return m_removeAll; }
+
+private:
+    void Refresh();
+
+    SavedSignIns* m_signIns = nullptr;
+    QLabel* m_status = nullptr;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_removeAll = nullptr;
 };

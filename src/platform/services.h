@@ -9,6 +9,7 @@ class MessageBoxes;
 class OpenFileDialog;
 class ProgramLauncher;
 class QObject;
+class SavedSignIns;
 class SaveFileDialog;
 class SettingsStore;
 class WebView;
@@ -45,6 +46,9 @@ struct Services
     // Clears the engine's data of the kinds given (EngineData flags), of
     // every time; empty while there is no engine.
     std::function<void(int kinds)> clearEngineData;
+    // The sign-ins the engine keeps for sites; nullptr while there is no
+    // engine.
+    std::function<SavedSignIns*()> signIns;
     WebViewFactory webViews;
     // The same on the engine's off-the-record profile, for private windows.
     WebViewFactory privateWebViews;

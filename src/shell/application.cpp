@@ -290,6 +290,10 @@ int RunTavrolin(int argc, char* argv[])
             loaded->ClearData(kinds);
     };
 
+    services.signIns = [&engine]() -> SavedSignIns* {
+        return engine.Load() ? engine.engine()->signIns() : nullptr;
+    };
+
     Module1 module(services);
     shared = &module;
     const auto forgetModule = qScopeGuard([&shared] { shared = nullptr; });

@@ -178,7 +178,17 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(Field("p"), QString());
         QCOMPARE(Field("u"), QString());
+        // Deleted from the list: gone from the secret store too.
         store->Remove(PasswordStore::SiteOf(secure), QStringLiteral("bob"));
+        bool answered = false, found = true;
+        store->Read(PasswordStore::SiteOf(secure), QStringLiteral("bob"), this,
+                    [&](bool isThere, const QString&) {
+                        answered = true;
+                        found = isThere;
+                    });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, kEngineTimeout);
+        QVERIFY(!found);
+        QVERIFY(store->Users(PasswordStore::SiteOf(secure)).isEmpty());
     }
 
     // このサイトでは保存しない: the site is not asked about again.

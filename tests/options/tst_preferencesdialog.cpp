@@ -4,6 +4,7 @@
 #include "options/preferencesdialog.h"
 #include "options/preferencessection.h"
 #include "options/preferencessections.h"
+#include "platform/savedsignins.h"
 #include "platform/settings.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
@@ -14,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -42,6 +45,33 @@ void PressOk(PreferencesDialog& dialog)
 {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
+
+// Kept sign-ins as a list in memory; the real store is the engine test's.
+class FakeSignIns : public SavedSignIns
+{
+public:
+    Store state = Store::Available;
+    QList<Entry> entries;
+    QStringList removed;
+
+    Store store() const override { return state; }
+    QList<Entry> Entries() const override { return entries; }
+    void Remove(const QString& site, const QString& user) override
+    {
+        removed << site + u' ' + user;
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i].site == site && entries[i].user == user)
+                entries.removeAt(i--);
+        emit changed();
+    }
+    void RemoveAll() override
+    {
+        for (const Entry& entry : entries)
+            removed << entry.site + u' ' + entry.user;
+        entries.clear();
+        emit changed();
+    }
+};
 
 } // namespace
 
@@ -270,6 +300,46 @@ private:
     }
 
     std::unique_ptr<FrameFixture> m_fixture;
+
+private slots:
+    // The sites with a kept sign-in by user name; one goes, then all.
+    void keptSignInsListedAndDeleted()
+    {
+        FakeSignIns signIns;
+        signIns.entries = {{QStringLiteral("https://example.org:443"), QStringLiteral("alice")},
+                           {QStringLiteral("https://example.org:443"), QStringLiteral("bob")},
+                           {QStringLiteral("http://127.0.0.1:8080"), QString()}};
+        PasswordSection section(&signIns, nullptr);
+        QCOMPARE(section.list()->count(), 3);
+        QCOMPARE(section.list()->item(0)->text(), QStringLiteral("https://example.org - alice"));
+        QCOMPARE(section.list()->item(2)->text(),
+                 QStringLiteral("http://127.0.0.1:8080 - (ユーザー名なし)"));
+        QVERIFY(!section.removeButton()->isEnabled());
+        section.list()->setCurrentRow(1);
+        section.removeButton()->click();
+        QCOMPARE(signIns.removed, QStringList{QStringLiteral("https://example.org:443 bob")});
+        QCOMPARE(section.list()->count(), 2);
+        section.removeAllButton()->click();
+        QCOMPARE(section.list()->count(), 0);
+        QVERIFY(!section.removeAllButton()->isEnabled());
+        QCOMPARE(signIns.removed.size(), 3);
+    }
+
+    // No secret store (or no engine): the page says why nothing is asked.
+    void noSecretStoreSaysWhy()
+    {
+        FakeSignIns signIns;
+        signIns.state = SavedSignIns::Store::Unavailable;
+        PasswordSection section(&signIns, nullptr);
+        QVERIFY(section.status()->text().contains(QStringLiteral("Secret Service")));
+        PreferencesDialog dialog(m_fixture->module());
+        auto* status = dialog.findChild<QLabel*>(QStringLiteral("SignInStatus"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), section.status()->text());
+        signIns.state = SavedSignIns::Store::Available;
+        emit signIns.changed();
+        QVERIFY(!section.status()->text().contains(QStringLiteral("Secret Service")));
+    }
 };
 
 QTEST_MAIN(PreferencesDialogTest)

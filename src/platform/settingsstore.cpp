@@ -4,6 +4,8 @@
 #include "platform/plainfile.h"
 #include "platform/stalelocks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLockFile>
 #include <QSettings>
@@ -158,6 +160,9 @@ bool QSettingsStore::Flush()
     if (m_pending.isEmpty())
         return true;
     const QString lock = m_settings->fileName() + QStringLiteral(".lock");
+    // On a first run the folder is not there yet; QSettings would make it,
+    // but only after the lock below, which needs it.
+    QDir().mkpath(QFileInfo(lock).absolutePath());
     if (!PlainFile::LockUsable(lock)) {
         m_problem = QStringLiteral("設定ファイルのロック %1 が通常のファイルではないため、"
                                    "ロックできません。取り除いてください。")

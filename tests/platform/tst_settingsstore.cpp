@@ -1,8 +1,10 @@
+#include "platform/settingsstore.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class SettingsStoreTest : public QObject
@@ -99,6 +101,20 @@ private slots:
         QVERIFY(settings.Store().Flush());
         QVERIFY(settings.Store().FlushProblem().isEmpty());
         QCOMPARE(settings.FileEntries().value("Status/Form Top"), QString("15"));
+    }
+
+    // A first run: the settings folder does not exist until the first write.
+    void firstWriteMakesTheFolder()
+    {
+        QTemporaryDir home;
+        const QString file = home.filePath("config/TAVROLIN/TAVROLIN.ini");
+        {
+            QSettingsStore store(file);
+            store.SaveSetting("Config", "Version", "100");
+            QVERIFY2(store.Flush(), qPrintable(store.FlushProblem()));
+        }
+        QSettingsStore reopened(file);
+        QCOMPARE(reopened.GetSetting("Config", "Version", "0"), QString("100"));
     }
 
     void locationIsTheFile()

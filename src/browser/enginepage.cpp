@@ -31,9 +31,10 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
             &EnginePage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
             &EnginePage::onProxyAuthenticationRequired);
-    AnswerPermissionRequests(this, [this](const QUrl& origin, PagePermission permission) {
-        return AllowPermission(origin, permission);
-    });
+    AnswerPermissionRequests(
+        this, [this](const QUrl& origin, PagePermission permission, PermissionAnswer answer) {
+            AllowPermission(origin, permission, std::move(answer));
+        });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             &EnginePage::onRenderProcessTerminated);
     // Never accept a bad certificate: the engine shows its error page.
@@ -289,6 +290,11 @@ void EnginePage::OfferSignIns(const QString& site)
     menu->popup(QCursor::pos());
 }
 
+EnginePage::~EnginePage()
+{
+    RefusePermissions();
+}
+
 PagePrompts& EnginePage::prompts() const
 {
     return m_engine.prompts();
@@ -472,24 +478,62 @@ void EnginePage::SignIn(const QString& site, bool proxy, QAuthenticator* authent
     }
 }
 
-bool EnginePage::AllowPermission(const QUrl& origin, PagePermission permission)
+void EnginePage::AllowPermission(const QUrl& origin, PagePermission permission,
+                                 PermissionAnswer answer)
 {
     // Nothing is granted without the user; what cannot be named is not asked.
-    if (permission == PagePermission::Unknown)
-        return false;
     // A No holds for the site for the rest of the run: a page that asks
     // again and again is not asked about.
-    RefusalMemory& refusals = m_engine.refusals();
-    if (refusals.Refused(origin, int(permission)))
-        return false;
-    m_engine.questions().Begin();
-    const bool allowed =
-        prompts().AllowFeature(dialogParent(), SiteName(origin), PermissionName(permission));
-    m_engine.questions().End();
-    if (allowed)
-        return true;
-    refusals.Remember(origin, int(permission));
-    return false;
+    if (permission == PagePermission::Unknown ||
+        m_engine.refusals().Refused(origin, int(permission))) {
+        answer(false);
+        return;
+    }
+    m_permissions.append({origin, permission, std::move(answer)});
+    if (m_permissions.size() == 1)
+        AskPermission();
+}
+
+void EnginePage::AskPermission()
+{
+    // What the user refused meanwhile is not asked again.
+    while (!m_permissions.isEmpty() &&
+           m_engine.refusals().Refused(m_permissions.first().origin,
+                                       int(m_permissions.first().permission)))
+        m_permissions.takeFirst().answer(false);
+    if (m_permissions.isEmpty())
+        return;
+    m_permissionOwner = scriptDialogOwner();
+    const PermissionAsked& next = m_permissions.first();
+    const QString site = SiteName(next.origin);
+    const QString feature = PermissionName(next.permission);
+    const QPointer<EnginePage> self(this);
+    prompts().AllowFeature(m_permissionOwner, site, feature, [self](bool allowed) {
+        if (self)
+            self->PermissionAnswered(allowed);
+    });
+}
+
+void EnginePage::PermissionAnswered(bool allowed)
+{
+    if (m_permissions.isEmpty())
+        return;
+    PermissionAsked asked = m_permissions.takeFirst();
+    if (!allowed)
+        m_engine.refusals().Remember(asked.origin, int(asked.permission));
+    asked.answer(allowed);
+    AskPermission();
+}
+
+void EnginePage::RefusePermissions()
+{
+    if (m_permissions.isEmpty())
+        return;
+    if (m_permissionOwner)
+        prompts().WithdrawFeature(m_permissionOwner);
+    const QList<PermissionAsked> waiting = std::exchange(m_permissions, {});
+    for (const PermissionAsked& asked : waiting)
+        asked.answer(false);
 }
 
 void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
@@ -524,10 +568,12 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         return false;
     }
     if (isMainFrame) {
-        // Going elsewhere answers a dialog still open; once the user has
-        // gone to another page, its dialogs are shown again.
+        // Going elsewhere answers a dialog still open, and the questions
+        // the page before asked; once the user has gone to another page,
+        // its dialogs are shown again.
         if (m_dialogDepth > 0)
             prompts().CancelScriptDialogs(scriptDialogOwner());
+        RefusePermissions();
         if (type == NavigationTypeTyped || type == NavigationTypeLinkClicked ||
             type == NavigationTypeBackForward) {
             m_dialogsShown = 0;

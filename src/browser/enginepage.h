@@ -5,6 +5,8 @@
 #include "browser/pagepermissions.h"
 
 #include <optional>
+#include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -21,6 +23,7 @@ class EnginePage : public QWebEnginePage
 
 public:
     explicit EnginePage(EngineProfile& engine, QObject* parent = nullptr);
+    ~EnginePage() override;
 
     // The address whose renderer process died while the crash message is
     // shown in its place; empty otherwise.
@@ -42,6 +45,10 @@ public:
     // Whether the page may start one more download; the view tells it of
     // the user's actions.
     DownloadGate& downloadGate() { return m_downloadGate; }
+    // Takes back the permission question shown and refuses every request
+    // that waits: the page goes, or goes to another page.
+    void RefusePermissions();
+
     // Whether the page still answers.
     EngineHangWatch& hangWatch() { return m_hangWatch; }
     EngineProfile& engine() const { return m_engine; }
@@ -91,8 +98,12 @@ private:
     // window alone, and once cancelled the page asks no more until the user
     // goes to a page.
     void SignIn(const QString& site, bool proxy, QAuthenticator* authenticator);
-    // The one place that decides what a page may use.
-    bool AllowPermission(const QUrl& origin, PagePermission permission);
+    // The one place that decides what a page may use. The user is asked one
+    // question at a time; the others wait behind it.
+    void AllowPermission(const QUrl& origin, PagePermission permission, PermissionAnswer answer);
+    void AskPermission();
+    void PermissionAnswered(bool allowed);
+
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void ShowCrashPage();
     // The style sheet that hides what the lists name, for documents of `url`.
@@ -118,6 +129,15 @@ private:
     bool m_dialogsStopped = false;
     bool m_signInCancelled = false;
     bool m_closing = false;
+    struct PermissionAsked
+    {
+        QUrl origin;
+        PagePermission permission;
+        PermissionAnswer answer;
+    };
+    // The first is shown, over m_permissionOwner.
+    QList<PermissionAsked> m_permissions;
+    QPointer<QWidget> m_permissionOwner;
     DownloadGate m_downloadGate;
     int m_blocked = 0;
     // Starts the watch's reports to the console; the page never sees it.

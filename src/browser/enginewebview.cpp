@@ -100,6 +100,9 @@ EngineWebView::~EngineWebView()
 {
     // Full screen gives the page back to the view, which must still exist.
     delete m_fullScreen.data();
+    // While the view that the questions belong to is whole.
+    if (m_page)
+        m_page->RefusePermissions();
     delete m_host.data();
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/engineversion.h"
 
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -46,10 +47,13 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy)
 {
     QObject::connect(page, &QWebEnginePage::permissionRequested, page,
                      [policy = std::move(policy)](QWebEnginePermission request) {
-                         if (policy(request.origin(), FromQt(request.permissionType())))
-                             request.grant();
-                         else
-                             request.deny();
+                         policy(request.origin(), FromQt(request.permissionType()),
+                                [request](bool granted) {
+                                    if (granted)
+                                        request.grant();
+                                    else
+                                        request.deny();
+                                });
                      });
 }
 
@@ -91,10 +95,13 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy)
     QObject::connect(
         page, &QWebEnginePage::featurePermissionRequested, page,
         [page, policy = std::move(policy)](const QUrl& origin, QWebEnginePage::Feature feature) {
-            const bool granted = policy(origin, FromQt(feature));
-            page->setFeaturePermission(origin, feature,
-                                       granted ? QWebEnginePage::PermissionGrantedByUser
-                                               : QWebEnginePage::PermissionDeniedByUser);
+            const QPointer<QWebEnginePage> asking(page);
+            policy(origin, FromQt(feature), [asking, origin, feature](bool granted) {
+                if (asking)
+                    asking->setFeaturePermission(origin, feature,
+                                                 granted ? QWebEnginePage::PermissionGrantedByUser
+                                                         : QWebEnginePage::PermissionDeniedByUser);
+            });
         });
 }
 

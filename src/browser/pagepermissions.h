@@ -23,12 +23,15 @@ enum class PagePermission
     LocalFonts,
 };
 
-// Decides one request of a page; true grants it.
-using PermissionPolicy = std::function<bool(const QUrl& origin, PagePermission permission)>;
+// Decides one request of a page, now or later: true to `answer` grants it.
+using PermissionAnswer = std::function<void(bool granted)>;
+using PermissionPolicy =
+    std::function<void(const QUrl& origin, PagePermission permission, PermissionAnswer answer)>;
 
-// Answers every permission request of `page` with `policy`'s verdict, so no
-// request is left pending. Qt WebEngine 6.8 and newer deliver requests as
-// QWebEnginePermission, older ones through the page's feature signals.
+// Hands every permission request of `page` to `policy`, whose answer goes
+// back to the engine whenever it comes. Qt WebEngine 6.8 and newer deliver
+// requests as QWebEnginePermission, older ones through the page's feature
+// signals.
 void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy);
 // A site's answers last for this run only, as they always do before Qt
 // WebEngine 6.8; newer engines would otherwise keep them on disk.

@@ -38,10 +38,15 @@ public:
     virtual bool SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                         QString* user, QString* password) = 0;
 
-    // The rest are modal.
-    // The page asks to use `feature` (a display name); false unless the user
-    // allows it.
-    virtual bool AllowFeature(QWidget* parent, const QString& site, const QString& feature) = 0;
+    // The page asks to use `feature` (a display name): `answer` gets true
+    // once the user allows it. Not modal either: the question belongs to
+    // the page's view (`parent`) and goes with it unanswered, as it does
+    // when withdrawn.
+    virtual void AllowFeature(QWidget* parent, const QString& site, const QString& feature,
+                              std::function<void(bool)> answer) = 0;
+    virtual void WithdrawFeature(QWidget* parent) = 0;
+
+    // Modal.
     // The page's leave-page handler asks, in the engine's `text`, whether to
     // leave it; true to leave.
     virtual bool LeavePage(QWidget* parent, const QString& site, const QString& text) = 0;

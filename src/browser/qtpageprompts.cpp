@@ -241,16 +241,37 @@ bool QtPagePrompts::SignIn(QWidget* parent, const QString& site, const QString& 
     return true;
 }
 
-bool QtPagePrompts::AllowFeature(QWidget* parent, const QString& site, const QString& feature)
+void QtPagePrompts::AllowFeature(QWidget* parent, const QString& site, const QString& feature,
+                                 std::function<void(bool)> answer)
 {
-    QMessageBox box(QMessageBox::Question, site, PermissionQuestion(site, feature),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("許可する(&A)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("許可しない(&D)"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    auto* box = new QMessageBox(QMessageBox::Question, site, PermissionQuestion(site, feature),
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("許可する(&A)"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("許可しない(&D)"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QDialog::finished, box, [box, answer = std::move(answer)] {
+        answer(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    m_featureQuestions.removeAll(nullptr);
+    m_featureQuestions.append(box);
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+void QtPagePrompts::WithdrawFeature(QWidget* parent)
+{
+    for (const QPointer<QDialog>& box : std::as_const(m_featureQuestions)) {
+        if (box && box->parentWidget() == parent) {
+            QObject::disconnect(box, &QDialog::finished, nullptr, nullptr);
+            box->close();
+        }
+    }
+    m_featureQuestions.removeAll(nullptr);
 }
 
 bool QtPagePrompts::LeavePage(QWidget* parent, const QString& site, const QString& text)

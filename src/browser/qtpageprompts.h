@@ -21,7 +21,9 @@ public:
     void WithdrawStopPage(QWidget* parent) override;
     bool SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                 QString* user, QString* password) override;
-    bool AllowFeature(QWidget* parent, const QString& site, const QString& feature) override;
+    void AllowFeature(QWidget* parent, const QString& site, const QString& feature,
+                      std::function<void(bool)> answer) override;
+    void WithdrawFeature(QWidget* parent) override;
     bool LeavePage(QWidget* parent, const QString& site, const QString& text) override;
     SavePasswordAnswer SavePassword(QWidget* parent, const QString& site,
                                     const QString& user) override;
@@ -33,4 +35,5 @@ private:
 
     QList<QPointer<QDialog>> m_open;
     QList<QPointer<QDialog>> m_stopQuestions;
+    QList<QPointer<QDialog>> m_featureQuestions;
 };

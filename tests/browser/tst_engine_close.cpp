@@ -2,6 +2,7 @@
 // every page that asks before it goes is asked first, one at a time, and no
 // window closes before all of them agree. A page that only waits for the
 // user's answer is never ended for its silence; one that hangs still is.
+// A page's questions hold its own window alone.
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/frmbrowser.h"
@@ -42,6 +43,19 @@ QMessageBox* LeaveQuestion()
     return nullptr;
 }
 
+// The permission questions shown.
+QList<QMessageBox*> PermissionQuestions()
+{
+    QList<QMessageBox*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (box && box->isVisible() && box->button(QMessageBox::Yes) &&
+            box->button(QMessageBox::Yes)->text() == QStringLiteral("許可する(&A)"))
+            shown.append(box);
+    }
+    return shown;
+}
+
 QString FieldText(frmBrowser* form)
 {
     return EvaluateJs(PageOf(form), QStringLiteral("document.getElementById('t').value"))
@@ -60,6 +74,7 @@ private slots:
     void askedBeforeAnyWindowCloses();
     void hangingHandlerLosesItsWindowOnly();
     void silentBehindAnotherPagesQuestion();
+    void permissionQuestionsHoldTheirWindowOnly();
 
 private:
     // Opens `address` and types `text` into the page's field, which also
@@ -89,6 +104,13 @@ void tst_EngineClose::initTestCase()
     m_server.Route("/hang", [](const HttpServer::Request&) {
         return Page("Hang", kField + "<script>addEventListener('beforeunload', () => {"
                                      " for (;;) {} });</script>");
+    });
+    m_server.Route("/ping", [](const HttpServer::Request&) { return Page("ping", ""); });
+    // Asks the server something every 100 ms: while it does, the engine
+    // works for this window.
+    m_server.Route("/poll", [](const HttpServer::Request&) {
+        return Page("Poll", "<script>setInterval(() => fetch('/ping?' + Date.now()), 100);"
+                            "</script>");
     });
     QVERIFY(m_server.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/close"));
@@ -251,5 +273,65 @@ void tst_EngineClose::silentBehindAnotherPagesQuestion()
     QCOMPARE(FieldText(alerting), QStringLiteral("mine"));
 }
 
-TAVROLIN_ENGINE_TEST_MAIN(tst_EngineClose)
+// A page asking for three permissions in a row: one question at a time,
+// over its own window and modal to nothing, while another window's page
+// goes on talking to its server; closing the window, and the frame, works
+// whatever waits.
+void tst_EngineClose::permissionQuestionsHoldTheirWindowOnly()
+{
+    QPointer<frmBrowser> other =
+        m_fixture->Open(QStringLiteral("http://localhost:%1/poll").arg(m_server.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(other->windowTitle(), QStringLiteral("Poll"), kEngineTimeout);
+    const QString site = m_server.url(QStringLiteral("/page")).toString();
+    QPointer<frmBrowser> asking = m_fixture->Open(site + "?asking");
+    QTRY_COMPARE_WITH_TIMEOUT(asking->windowTitle(), QStringLiteral("Page asking"), kEngineTimeout);
+    const auto pings = [this] {
+        int n = 0;
+        for (const auto& request : m_server.requests())
+            n += request.path == "/ping";
+        return n;
+    };
+    PageOf(asking)->runJavaScript(
+        QStringLiteral("Notification.requestPermission();"
+                       "navigator.mediaDevices.getUserMedia({audio: true}).catch(() => {});"
+                       "navigator.mediaDevices.getUserMedia({video: true}).catch(() => {});"));
+    QTRY_COMPARE_WITH_TIMEOUT(PermissionQuestions().size(), 1, kEngineTimeout);
+    QVERIFY(!QApplication::activeModalWidget());
+    const int before = pings();
+    QTest::qWait(2000);
+    // Ten a second, give or take a busy machine.
+    QVERIFY2(pings() - before >= 5, qPrintable(QString::number(pings() - before)));
+    QCOMPARE(PermissionQuestions().size(), 1);
+    QMessageBox* first = PermissionQuestions().first();
+    QVERIFY(first->text().contains(QStringLiteral("通知")));
+    first->button(QMessageBox::No)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(PermissionQuestions().size(), 1, kEngineTimeout);
+    QVERIFY(PermissionQuestions().first() != first);
+    QCOMPARE(PermissionQuestions().size(), 1);
+
+    // The window closes with its question still open, and the next one
+    // that waited is never shown.
+    qobject_cast<QMdiSubWindow*>(asking->parentWidget())->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!asking, kEngineTimeout);
+    QTest::qWait(500);
+    QVERIFY(PermissionQuestions().isEmpty());
+
+    QPointer<frmBrowser> again = m_fixture->Open(site + "?again");
+    QTRY_COMPARE_WITH_TIMEOUT(again->windowTitle(), QStringLiteral("Page again"), kEngineTimeout);
+    PageOf(again)->runJavaScript(
+        QStringLiteral("navigator.mediaDevices.getUserMedia({video: true}).catch(() => {});"));
+    QTRY_COMPARE_WITH_TIMEOUT(PermissionQuestions().size(), 1, kEngineTimeout);
+    m_fixture->frame().close();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kEngineTimeout);
+    QVERIFY(!again && !other);
+    QVERIFY(PermissionQuestions().isEmpty());
+}
+
+int main(int argc, char* argv[])
+{
+    EngineTestOptions options;
+    // Stand-in camera and microphone, so that the engine asks for them.
+    options.extraSwitches = "--use-fake-device-for-media-stream";
+    return RunEngineTest<tst_EngineClose>(argc, argv, options);
+}
 #include "tst_engine_close.moc"

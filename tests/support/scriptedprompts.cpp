@@ -49,10 +49,14 @@ bool ScriptedPrompts::SignIn(QWidget*, const QString& site, const QString& realm
     return true;
 }
 
-bool ScriptedPrompts::AllowFeature(QWidget*, const QString& site, const QString& feature)
+void ScriptedPrompts::AllowFeature(QWidget*, const QString& site, const QString& feature,
+                                   std::function<void(bool)> answer)
 {
     questions.append({QStringLiteral("feature"), site, feature});
-    return allowAnswer;
+    if (holdFeatures)
+        heldFeatures.append(std::move(answer));
+    else
+        answer(allowAnswer);
 }
 
 bool ScriptedPrompts::LeavePage(QWidget*, const QString& site, const QString& text)

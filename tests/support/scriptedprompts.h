@@ -29,6 +29,10 @@ public:
     // requests are cancelled so that a wrong password cannot loop.
     QList<QPair<QString, QString>> signInAnswers;
     bool allowAnswer = false;
+    // Leaves permission questions open, their answers here, in order.
+    bool holdFeatures = false;
+    QList<std::function<void(bool)>> heldFeatures;
+    int withdrawnFeatures = 0;
     bool leaveAnswer = false;
     // Ticks the box that ends the page's dialogs whenever it is offered.
     bool stopWhenOffered = false;
@@ -47,7 +51,9 @@ public:
     void WithdrawStopPage(QWidget*) override { ++withdrawn; }
     bool SignIn(QWidget*, const QString& site, const QString& realm, bool proxy, QString* user,
                 QString* password) override;
-    bool AllowFeature(QWidget*, const QString& site, const QString& feature) override;
+    void AllowFeature(QWidget*, const QString& site, const QString& feature,
+                      std::function<void(bool)> answer) override;
+    void WithdrawFeature(QWidget*) override { ++withdrawnFeatures; }
     bool LeavePage(QWidget*, const QString& site, const QString& text) override;
     // Recorded as "password", with the user name as text.
     SavePasswordAnswer passwordAnswer = SavePasswordAnswer::NotNow;

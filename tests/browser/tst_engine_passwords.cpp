@@ -12,6 +12,7 @@
 #include <memory>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QtTest>
 #include <QWebEngineView>
@@ -189,6 +190,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answered, kEngineTimeout);
         QVERIFY(!found);
         QVERIFY(store->Users(PasswordStore::SiteOf(secure)).isEmpty());
+    }
+
+    // Two sign-ins of the site: nothing filled at load, both offered when the
+    // user name field takes the focus, and the chosen one filled.
+    void severalOfferedOnFocus()
+    {
+        if (NoStoreRun())
+            QSKIP("needs the keyring run");
+        PasswordStore* store = m_profile.passwords();
+        const QString site = PasswordStore::SiteOf(m_site.url(QStringLiteral("/")));
+        for (const QString& user : {kUser, QStringLiteral("erin")}) {
+            bool saved = false;
+            store->Save(site, user, user + QStringLiteral("-pass"),
+                        [&saved](bool ok) { saved = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(saved, kEngineTimeout);
+        }
+        QVERIFY(LoadAndWait(m_page, m_site.url(QStringLiteral("/login"))));
+        QTest::qWait(500);
+        QCOMPARE(Field("p"), QString());
+        ClickElement(m_view.get(), QStringLiteral("#u"));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) !=
+                                     nullptr,
+                                 kEngineTimeout);
+        QStringList offered;
+        QAction* erin = nullptr;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QLatin1String("erin"))
+                erin = action;
+        }
+        QCOMPARE(offered, (QStringList{kUser, QStringLiteral("erin")}));
+        erin->trigger();
+        menu->close();
+        QTRY_COMPARE_WITH_TIMEOUT(Field("p"), QStringLiteral("erin-pass"), kEngineTimeout);
+        QCOMPARE(Field("u"), QStringLiteral("erin"));
+        store->Remove(site, QStringLiteral("erin"));
     }
 
     // このサイトでは保存しない: the site is not asked about again.

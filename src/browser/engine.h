@@ -37,6 +37,8 @@ public:
         SettingsStore* settings = nullptr;
         // Keeps the download list; outlives the engine.
         BrowsingData* data = nullptr;
+        // The engine can start no page process any more: called once.
+        std::function<void()> renderersLost;
     };
 
     virtual ~Engine() = default;

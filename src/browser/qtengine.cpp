@@ -24,6 +24,11 @@ QtEngine::QtEngine(const Host& host)
     QObject::connect(&m_downloads, &DownloadManager::DownloadEnded, &m_privateWatch,
                      [this] { DropPrivateSoon(); });
     m_profile.passwords()->setSettings(host.settings);
+    QObject::connect(&m_zygotes, &ZygoteWatch::Lost, &m_privateWatch, [this] {
+        if (m_host.renderersLost)
+            m_host.renderersLost();
+    });
+    m_zygotes.Start();
     if (SettingsStore* settings = host.settings)
         m_downloads.setWhereToSave([settings] {
             return DownloadManager::Where{

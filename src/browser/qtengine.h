@@ -4,6 +4,7 @@
 #include "browser/engine.h"
 #include "browser/engineprofile.h"
 #include "browser/enginewarmup.h"
+#include "browser/zygotewatch.h"
 
 #include <memory>
 #include <QObject>
@@ -48,4 +49,5 @@ private:
     QObject m_privateWatch;
     // Starts the downloads the list asks for again; before the profile goes.
     std::unique_ptr<QWebEnginePage> m_retries;
+    ZygoteWatch m_zygotes;
 };

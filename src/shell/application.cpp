@@ -23,12 +23,15 @@
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 #include "shell/programclose.h"
+#include "shell/sessionfile.h"
 
 #include <cstdio>
+#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
@@ -183,6 +186,27 @@ int RunTavrolin(int argc, char* argv[])
     UseJapaneseInterface();
     InstallFontSubstitutions();
 
+    // A program started again for its windows (the engine lost its page
+    // processes) starts once this one has ended and given up its locks.
+    std::optional<QStringList> restartWith;
+    QString restartData;
+    const auto restart = qScopeGuard([&restartWith, &restartData] {
+        if (!restartWith)
+            return;
+        // Its windows come as arguments; kept for the next start as well,
+        // they would open twice.
+        if (!restartData.isEmpty())
+            SessionFile::Remove(SessionFile::AtEndPathIn(restartData));
+        // Not on this program's output: a pipe that ends with this program
+        // would end the new one at its first line.
+        QProcess again;
+        again.setProgram(QCoreApplication::applicationFilePath());
+        again.setArguments(QStringList{QStringLiteral("--")} + *restartWith);
+        again.setWorkingDirectory(QDir::currentPath());
+        again.setStandardOutputFile(QProcess::nullDevice());
+        again.setStandardErrorFile(QProcess::nullDevice());
+        again.startDetached();
+    });
     QSettingsStore settings;
     KeepFileDialogStateIn(QFileInfo(settings.Location()).absolutePath());
 
@@ -268,6 +292,10 @@ int RunTavrolin(int argc, char* argv[])
     host.startPage = [&shared] {
         return shared ? shared->StartPage : QString();
     };
+    host.renderersLost = [&shared] {
+        if (shared)
+            shared->RenderersLost();
+    };
     // The engine must outlive every page, so it lives longer than Module1.
     EngineLoader engine(EngineLoader::PluginPath(QCoreApplication::applicationDirPath()), host);
     services.webViews = [&engine](QObject* owner) {
@@ -334,6 +362,10 @@ int RunTavrolin(int argc, char* argv[])
         channel.Open();
         running = true;
         noticeEngine();
+    };
+    module.OnRestart = [&restartWith, &restartData, &dataFolder](const QStringList& addresses) {
+        restartWith = addresses;
+        restartData = dataFolder;
     };
     module.OnStopping = [&channel, &profileLock] {
         channel.StepAside();

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <utility>
 
@@ -210,6 +212,36 @@ void Module1::OpenSome()
         m_openingQueued = true;
         QTimer::singleShot(kPauseMs, MainFrame, [this] { OpenSome(); });
     }
+}
+
+void Module1::RenderersLost()
+{
+    if (std::exchange(m_renderersLost, true) || !MainFrame || !MainFrame->isVisible())
+        return;
+    QStringList addresses;
+    for (QMdiSubWindow* sub : MainFrame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        const auto* form = qobject_cast<frmBrowser*>(sub->widget());
+        // A private window's address is not handed to another program.
+        if (form && !form->IsPrivate())
+            if (const QString address = form->CurrentAddress(); !address.isEmpty())
+                addresses.append(address);
+    }
+    MessageBoxes* messages = services().messages;
+    const QString text =
+        QStringLiteral(
+            "ページを表示するエンジンの部品が終了したため、これ以上ページを開いたり"
+            "読み込み直したりできません。\n\n"
+            "Tavrolin を起動し直して、いま開いている %1 個のウィンドウを開き直しますか？")
+            .arg(addresses.size());
+    const QPointer<MDIForm1> frame = MainFrame;
+    if (!messages || !messages->Ask(frame, QString::fromLatin1(BuildInfo::kTitle), text,
+                                    MessageBoxes::Default::Yes))
+        return;
+    if (!frame)
+        return;
+    if (OnRestart)
+        OnRestart(addresses);
+    frame->close();
 }
 
 void Module1::CancelOpening()

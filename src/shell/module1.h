@@ -68,6 +68,12 @@ public:
     std::function<void()> OnStopping;
     // Says once, over the frame, that the history cannot be kept this run.
     void ShowDataNotice();
+    // The engine can start no page process any more: asks whether to start
+    // the program again with the open windows, and if so closes it.
+    void RenderersLost();
+    // Called with the windows to open in a new program once this one has
+    // ended (its locks given up).
+    std::function<void(const QStringList& addresses)> OnRestart;
     // The splash screen while it is up.
     frmSplash* Splash() const;
 
@@ -104,4 +110,5 @@ private:
     QList<Pending> m_opening;
     bool m_asking = false;
     bool m_openingQueued = false;
+    bool m_renderersLost = false;
 };

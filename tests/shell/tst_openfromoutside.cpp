@@ -92,6 +92,7 @@ private slots:
     void overLongHandOverIsRefused();
     void startStormHandsEverythingToOne();
     void manyWindowsAreAskedAboutFirst();
+    void lostPageProcessesRestartTheProgram();
 
 private:
     // Starts the program in the pages folder; `debugPort` 0 leaves the
@@ -109,6 +110,8 @@ private:
     QTemporaryDir m_pages;
     HttpServer m_server;
     QList<QProcess*> m_started;
+    // A program the program started again, not by the test.
+    qint64 m_restarted = 0;
 };
 
 void OpenFromOutsideTest::initTestCase()
@@ -137,6 +140,11 @@ void OpenFromOutsideTest::cleanup()
         delete program;
     }
     m_started.clear();
+    if (m_restarted > 0) {
+        ::kill(static_cast<pid_t>(m_restarted), SIGKILL);
+        QTest::qWait(500);
+        m_restarted = 0;
+    }
     m_home.reset();
 }
 
@@ -534,6 +542,87 @@ void OpenFromOutsideTest::manyWindowsAreAskedAboutFirst()
     // The frame went on answering: a start meanwhile is handed over.
     QCOMPARE(RunToEnd({"a.htm"}), 0);
     QVERIFY(WaitForPages(port, QStringList{"a.htm Page a"} + expected));
+}
+
+// The engine's zygote, which every page process comes from, killed: the
+// program says it can open no more pages and, asked to, starts again with
+// its windows.
+void OpenFromOutsideTest::lostPageProcessesRestartTheProgram()
+{
+    m_home = std::make_unique<ProgramHome>();
+    QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
+                                  "Max Form=1\nOpen Page=0\n"));
+    const quint16 port = FreeLocalPort();
+    QProcess* program = Start({"a.htm", "b.htm"}, port);
+    QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b"}));
+    const qint64 pid = program->processId();
+    QList<qint64> zygotes;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() == pid && command.readAll().contains("--type=zygote"))
+            zygotes.append(entry.toLongLong());
+    }
+    QVERIFY2(!zygotes.isEmpty(), "the engine has no zygote");
+    for (const qint64 zygote : zygotes)
+        QCOMPARE(::kill(static_cast<pid_t>(zygote), SIGKILL), 0);
+
+    QString question;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QString& window : VisibleFrameWindows(pid))
+                         if (IsDialogWindow(window))
+                             question = window;
+                     return !question.isEmpty();
+                 },
+                 kStartTimeout),
+             "no word of the lost page processes");
+    // Yes, as keys: sent again until the question has gone.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+            Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+            return QTest::qWaitFor([&] { return !VisibleFrameWindows(pid).contains(question); },
+                                   1000);
+        },
+        kStartTimeout));
+    QVERIFY(program->waitForFinished(kStartTimeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+
+    // Another program shows the same windows, and opens new pages.
+    QString frame;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            frame = VisibleFrameWindows().value(0);
+            return !frame.isEmpty() && VisibleFrameWindows().size() == 1;
+        },
+        kStartTimeout));
+    bool isNumber = false;
+    const qint64 restarted =
+        XdotoolOutput({QStringLiteral("getwindowpid"), frame}).toLongLong(&isNumber);
+    QVERIFY(isNumber && restarted != pid);
+    m_restarted = restarted;
+    // Its list of open windows, as it keeps it while it runs.
+    const QString kept =
+        m_home->filePath(QStringLiteral("data/TAVROLIN/TAVROLIN/open-windows.txt"));
+    const auto keptFiles = [&] {
+        QFile file(kept);
+        QStringList names;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    names.append(QFileInfo(QUrl(QString::fromUtf8(line)).toLocalFile()).fileName());
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(keptFiles(), QStringList({"a.htm", "b.htm"}), kStartTimeout);
+    QCOMPARE(RunToEnd({"c.htm"}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(keptFiles(), QStringList({"a.htm", "b.htm", "c.htm"}), kStartTimeout);
 }
 
 QTEST_GUILESS_MAIN(OpenFromOutsideTest)

@@ -1,0 +1,95 @@
+#include "browser/zygotewatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <utility>
+
+namespace {
+
+constexpr int kLookMs = 2000;
+
+// The state letter and parent of a process, from /proc/<pid>/stat: "pid
+// (name) S ppid ...", where the name may hold blanks and parentheses.
+bool ReadStat(qint64 pid, char* state, qint64* parent)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.read(4096);
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0)
+        return false;
+    const QList<QByteArray> fields = line.mid(end + 2).split(' ');
+    if (fields.size() < 2 || fields[0].isEmpty())
+        return false;
+    *state = fields[0].at(0);
+    bool ok = false;
+    *parent = fields[1].toLongLong(&ok);
+    return ok;
+}
+
+// The zygote that page processes come from; the other one, unsandboxed,
+// starts the engine's utility processes.
+bool IsPageZygote(qint64 pid)
+{
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!command.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> arguments = command.read(64 * 1024).split('\0');
+    return arguments.contains("--type=zygote") && !arguments.contains("--no-zygote-sandbox");
+}
+
+// A process of ours that has not ended (a zombie has).
+bool Runs(qint64 pid, qint64 ours)
+{
+    char state = 0;
+    qint64 parent = 0;
+    return ReadStat(pid, &state, &parent) && parent == ours && state != 'Z' && state != 'X';
+}
+
+QList<qint64> Zygotes(qint64 ours)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && Runs(pid, ours) && IsPageZygote(pid))
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+ZygoteWatch::ZygoteWatch(QObject* parent) : QObject(parent)
+{
+    m_timer.setInterval(kLookMs);
+    connect(&m_timer, &QTimer::timeout, this, &ZygoteWatch::Look);
+}
+
+void ZygoteWatch::Start()
+{
+#ifdef Q_OS_LINUX
+    if (!m_timer.isActive())
+        m_timer.start();
+#endif
+}
+
+void ZygoteWatch::Look()
+{
+    const qint64 ours = QCoreApplication::applicationPid();
+    if (m_zygotes.isEmpty()) {
+        m_zygotes = Zygotes(ours);
+        return;
+    }
+    for (const qint64 zygote : std::as_const(m_zygotes)) {
+        if (!Runs(zygote, ours)) {
+            m_timer.stop();
+            if (!std::exchange(m_lost, true))
+                emit Lost();
+            return;
+        }
+    }
+}

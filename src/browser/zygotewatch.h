@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+// The engine starts every page process from its zygotes, helper processes
+// it forks once as it starts. Should they die (killed, or out of memory),
+// it can start no page process again: pages of a new site stay blank and a
+// crashed page cannot even show its crash page. This watches them, from the
+// program's own child processes, and says so once.
+class ZygoteWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ZygoteWatch(QObject* parent = nullptr);
+
+    // Looks for the zygotes now and then, and for their end once found.
+    void Start();
+
+signals:
+    void Lost();
+
+private:
+    void Look();
+
+    QTimer m_timer;
+    QList<qint64> m_zygotes;
+    bool m_lost = false;
+};

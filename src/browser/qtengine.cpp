@@ -28,6 +28,7 @@ QtEngine::QtEngine(const Host& host)
         if (m_host.renderersLost)
             m_host.renderersLost();
     });
+    // Looked for until found; each new page looks at once.
     m_zygotes.Start();
     if (SettingsStore* settings = host.settings)
         m_downloads.setWhereToSave([settings] {
@@ -110,6 +111,8 @@ WebView* QtEngine::NewWebView(QObject* owner)
     // The hidden page goes once the real one exists, which may be after the
     // frame's first paint.
     QObject::connect(view, &EngineWebView::viewCreated, &m_warmup, &EngineWarmup::Release);
+    // With a page the engine runs, and its zygotes are there.
+    QObject::connect(view, &EngineWebView::viewCreated, &m_zygotes, &ZygoteWatch::Start);
     return view;
 }
 
@@ -123,4 +126,5 @@ void QtEngine::ClearData(int kinds)
 void QtEngine::WarmUpBehind(QWidget* splash)
 {
     m_warmup.StartBehind(splash);
+    m_zygotes.Start();
 }

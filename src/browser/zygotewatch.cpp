@@ -36,8 +36,11 @@ bool IsPageZygote(qint64 pid)
     QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!command.open(QIODevice::ReadOnly))
         return false;
-    const QList<QByteArray> arguments = command.read(64 * 1024).split('\0');
-    return arguments.contains("--type=zygote") && !arguments.contains("--no-zygote-sandbox");
+    // The engine may have rewritten its title into one line of blanks.
+    QByteArray arguments = command.read(64 * 1024);
+    arguments.replace('\0', ' ');
+    arguments.append(' ');
+    return arguments.contains(" --type=zygote ") && !arguments.contains(" --no-zygote-sandbox ");
 }
 
 // A process of ours that has not ended (a zombie has).
@@ -72,7 +75,11 @@ ZygoteWatch::ZygoteWatch(QObject* parent) : QObject(parent)
 void ZygoteWatch::Start()
 {
 #ifdef Q_OS_LINUX
-    if (!m_timer.isActive())
+    // The engine forks them as it starts, before its first page: known from
+    // here, their end cannot go unseen.
+    if (m_zygotes.isEmpty())
+        m_zygotes = Zygotes(QCoreApplication::applicationPid());
+    if (!m_timer.isActive() && !m_lost)
         m_timer.start();
 #endif
 }

@@ -16,7 +16,8 @@ class ZygoteWatch : public QObject
 public:
     explicit ZygoteWatch(QObject* parent = nullptr);
 
-    // Looks for the zygotes now and then, and for their end once found.
+    // Once the engine runs: takes note of its zygotes (or looks for them
+    // now and then until there are some) and watches for their end.
     void Start();
 
 signals:

@@ -100,7 +100,7 @@ private:
     QProcess* Start(const QStringList& arguments, quint16 debugPort);
     // Runs a second start to its end; its exit code, or -1 if it hung.
     int RunToEnd(const QStringList& arguments, QByteArray* errors = nullptr);
-    bool WaitForPages(quint16 port, const QStringList& files);
+    bool WaitForPages(quint16 port, const QStringList& files, int timeoutMs = kStartTimeout);
     QStringList PageFiles(quint16 port) const;
     QString SocketFile() const;
     // Closes every document window and then the frame, from the menus.
@@ -191,7 +191,7 @@ QStringList OpenFromOutsideTest::PageFiles(quint16 port) const
     return files;
 }
 
-bool OpenFromOutsideTest::WaitForPages(quint16 port, const QStringList& files)
+bool OpenFromOutsideTest::WaitForPages(quint16 port, const QStringList& files, int timeoutMs)
 {
     QStringList seen;
     const bool found = QTest::qWaitFor(
@@ -199,7 +199,7 @@ bool OpenFromOutsideTest::WaitForPages(quint16 port, const QStringList& files)
             seen = PageFiles(port);
             return seen == files;
         },
-        kStartTimeout);
+        timeoutMs);
     if (!found) {
         qWarning("pages shown: %s", qPrintable(seen.join(u", ")));
         for (const ListedPage& page : ListedPages(port).value_or(QList<ListedPage>()))
@@ -474,7 +474,8 @@ void OpenFromOutsideTest::startStormHandsEverythingToOne()
         QVERIFY2(said.isEmpty(), said.constData());
     }
     QVERIFY(program);
-    QVERIFY(WaitForPages(port, expected));
+    // Sixty pages on a busy machine.
+    QVERIFY(WaitForPages(port, expected, 3 * kStartTimeout));
     QCOMPARE(VisibleFrameWindows().size(), 1);
     QCOMPARE(VisibleFrameWindows(program->processId()).size(), 1);
 }

@@ -38,8 +38,10 @@ QMessageBox* StopQuestion()
     return nullptr;
 }
 
+// The title changes in the task that loops: once it shows, no script of the
+// page's (nor a check) runs before the loop, however late the timer fires.
 const QString kBusyLoop =
-    QStringLiteral("document.title = 'looping'; setTimeout(() => { for (;;) {} }, 0)");
+    QStringLiteral("setTimeout(() => { document.title = 'looping'; for (;;) {} }, 0)");
 } // namespace
 
 class tst_EngineHang : public QObject

@@ -25,6 +25,18 @@
 #include <QWebEngineView>
 
 namespace {
+// The refusals the nagging script of the permission test has counted in
+// its title; -1 once anything else shows. Requests made while the question
+// waits are refused together, so a count can be passed over between polls.
+int Refusals(const QWebEnginePage& page)
+{
+    const QString prefix = QStringLiteral("refused ");
+    bool number = false;
+    const int count =
+        page.title().startsWith(prefix) ? page.title().mid(prefix.size()).toInt(&number) : 0;
+    return number ? count : -1;
+}
+
 const QByteArray kUser = "alice";
 const QByteArray kPassword = "s3cret-pass";
 
@@ -644,20 +656,20 @@ void tst_EnginePrompts::refusedPermissionIsNotAskedAgain()
     EnginePage page(engine);
     QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/plain"))));
     page.runJavaScript(nagging);
-    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("refused 5"), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Refusals(page) >= 5, qPrintable(page.title()), 20000);
     QCOMPARE(m_prompts.count(QStringLiteral("feature")), 1);
 
     EnginePage again(engine);
     QVERIFY(LoadAndWait(&again, m_server.url(QStringLiteral("/plain?again"))));
     again.runJavaScript(nagging);
-    QTRY_COMPARE_WITH_TIMEOUT(again.title(), QStringLiteral("refused 2"), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Refusals(again) >= 2, qPrintable(again.title()), 20000);
     QCOMPARE(m_prompts.count(QStringLiteral("feature")), 1);
 
     EnginePage other(engine);
     QVERIFY(LoadAndWait(&other,
                         QUrl(QStringLiteral("http://localhost:%1/plain").arg(m_server.port()))));
     other.runJavaScript(nagging);
-    QTRY_COMPARE_WITH_TIMEOUT(other.title(), QStringLiteral("refused 1"), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Refusals(other) >= 1, qPrintable(other.title()), 20000);
     QCOMPARE(m_prompts.count(QStringLiteral("feature")), 2);
     QCOMPARE(m_prompts.questions.last().site, QStringLiteral("localhost:%1").arg(m_server.port()));
 }

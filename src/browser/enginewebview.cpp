@@ -44,6 +44,7 @@ constexpr qint32 kCommandBack = 2;
 constexpr int kFallbackMs = 1000;
 // How long a page may take to answer a close before its window goes anyway.
 constexpr int kCloseWaitMs = 3000;
+constexpr int kCloseRetries = 3;
 } // namespace
 
 QUrl EngineWebView::HomePage() const
@@ -675,6 +676,16 @@ void EngineWebView::CloseWaitOver()
         m_closeWaitHeld = true;
         return;
     }
+    // The page answers, yet neither asked nor let its window go: the engine
+    // drops a request made while the page's answer to the last one is still
+    // on its way (a close right after the user chose to stay). Sent again; a
+    // leave handler that loops leaves the next check unanswered.
+    if (!m_letGo && m_page && !m_page->hangWatch().Waiting() && m_closeRetries > 0 &&
+        CanAskToLeave()) {
+        --m_closeRetries;
+        SendCloseRequest();
+        return;
+    }
     // No answer in time: the page hangs, and with it every window of its
     // site, as they share its renderer. Ending the renderer frees them.
     if (m_page && m_page->hangWatch().Waiting()) {
@@ -759,6 +770,12 @@ void EngineWebView::RequestClose()
         QTimer::singleShot(0, this, &WebView::WindowClosing);
         return;
     }
+    m_closeRetries = kCloseRetries;
+    SendCloseRequest();
+}
+
+void EngineWebView::SendCloseRequest()
+{
     m_closeWait.start();
     m_page->hangWatch().Ping();
     m_page->triggerAction(QWebEnginePage::RequestClose);

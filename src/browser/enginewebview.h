@@ -125,6 +125,8 @@ private:
     void CloseOnceAnswered(void (WebView::*letGo)());
     void PageAnswered();
     void CloseWaitOver();
+    // RequestClose to the page, with a check and the close wait.
+    void SendCloseRequest();
     void LetWindowGo();
 
     EngineProfile& m_profile;
@@ -174,4 +176,7 @@ private:
     // The close wait ran out while a question waited for the user: it
     // starts again once every question is answered.
     bool m_closeWaitHeld = false;
+    // Times RequestClose may yet be sent again to a page that answers but
+    // neither asked nor let its window go.
+    int m_closeRetries = 0;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSet>
 #include <QtEndian>
 #include <QtTest>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -441,19 +442,28 @@ void OpenFromOutsideTest::startStormHandsEverythingToOne()
     QVERIFY(m_home->WriteSettings("[Config]\nVersion=100\nStart Page=about:blank\n"
                                   "Max Form=1\nOpen Page=0\n"));
     constexpr int kStarts = 60;
-    QStringList expected;
+    // Counted where they arrive: the engine's own page list answers too slowly
+    // with sixty pages on a loaded machine of two cores.
+    QSet<QByteArray> expected;
     for (int i = 0; i < kStarts; ++i) {
-        QFile page(m_pages.filePath(QStringLiteral("storm%1.htm").arg(i)));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write(QStringLiteral("<title>Storm %1</title>%1").arg(i).toUtf8());
-        expected.append(QStringLiteral("storm%1.htm Storm %1").arg(i));
+        const QByteArray path = "/storm" + QByteArray::number(i);
+        m_server.Route(path, [i](const HttpServer::Request&) {
+            return HttpServer::Response::Html("<title>Storm " + QByteArray::number(i) + "</title>");
+        });
+        expected.insert(path);
     }
-    expected.sort();
+    const auto arrived = [&] {
+        QSet<QByteArray> paths;
+        for (const HttpServer::Request& request : m_server.requests())
+            if (expected.contains(request.path))
+                paths.insert(request.path);
+        return paths;
+    };
+    m_server.ClearRequests();
     // All at once, as a desktop does when many links are opened together.
-    const quint16 port = FreeLocalPort();
     QList<QProcess*> starts;
     for (int i = 0; i < kStarts; ++i)
-        starts.append(Start({QStringLiteral("storm%1.htm").arg(i)}, port));
+        starts.append(Start({m_server.url(QStringLiteral("/storm%1").arg(i)).toString()}, 0));
     const auto ended = [&] {
         return std::count_if(starts.cbegin(), starts.cend(), [](const QProcess* start) {
             return start->state() == QProcess::NotRunning;
@@ -473,9 +483,10 @@ void OpenFromOutsideTest::startStormHandsEverythingToOne()
                  said.constData());
         QVERIFY2(said.isEmpty(), said.constData());
     }
+    QVERIFY2(
+        QTest::qWaitFor([&] { return arrived() == expected; }, 3 * kStartTimeout),
+        qPrintable(QStringLiteral("%1 of %2 pages asked for").arg(arrived().size()).arg(kStarts)));
     QVERIFY(program);
-    // Sixty pages on a busy machine.
-    QVERIFY(WaitForPages(port, expected, 3 * kStartTimeout));
     QCOMPARE(VisibleFrameWindows().size(), 1);
     QCOMPARE(VisibleFrameWindows(program->processId()).size(), 1);
 }

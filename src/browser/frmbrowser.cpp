@@ -78,7 +78,7 @@ frmBrowser::frmBrowser(SharedState& module, Kind kind, QWidget* parent)
     cboAddress->lineEdit()->installEventFilter(this);
     lblAddress->setBuddy(cboAddress);
     connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
-    // Beyond the design: a list of visited pages and favourites under the
+    // The program's own: a list of visited pages and favourites under the
     // box while the user types, apart from the box's own list.
     m_completion = new AddressCompletion(m_module, *cboAddress);
     connect(m_completion, &AddressCompletion::Chosen, this, &frmBrowser::OpenTyped);
@@ -477,7 +477,7 @@ void frmBrowser::cboAddress_Click()
     if (m_addressListUpdating)
         return;
     const QString text = cboAddress->currentText();
-    // Beyond the design: what is no address goes to the chosen search
+    // The program's own: what is no address goes to the chosen search
     // engine instead of failing as an address.
     if (SearchRule::IsSearch(text) && brwWebBrowser) {
         if (const SettingsStore* store = m_module.services().settings) {

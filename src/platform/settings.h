@@ -34,7 +34,7 @@ inline constexpr SettingKey RestoreWindows{"Browser", "Restore Windows", "0"};
 inline constexpr SettingKey DownloadFolder{"Browser", "Download Folder", ""};
 inline constexpr SettingKey AskDownload{"Browser", "Ask Download", "0"};
 inline constexpr SettingKey SavePasswords{"Browser", "Save Passwords", "1"};
-// Beyond the design: ads and trackers blocked (1) or not (0), and the sites
+// The program's own: ads and trackers blocked (1) or not (0), and the sites
 // where the user turned it off, separated by spaces.
 inline constexpr SettingKey BlockContent{"Browser", "Block Content", "1"};
 inline constexpr SettingKey BlockContentOffSites{"Browser", "Block Content Off Sites", ""};

@@ -27,7 +27,7 @@ struct Desktop
     QSize bars{0, 0};
 };
 
-// The design's placement where no Status key is stored: kept as it is,
+// The default placement where no Status key is stored: kept as it is,
 // however small.
 inline constexpr FramePlacement kDesignedPlacement{0, 0, 500, 400};
 

@@ -91,7 +91,7 @@ private slots:
     }
 
     // A stored frame narrower or lower than its menu bar and toolbar need is
-    // of no use; the design's own 500 x 400 twips stays as designed.
+    // of no use; the default 500 x 400 twips stays as it is.
     void roomForTheBars_data()
     {
         QTest::addColumn<Placement>("placement");

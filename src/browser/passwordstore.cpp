@@ -16,6 +16,10 @@ namespace {
 
 const QString kService = QStringLiteral("Tavrolin");
 
+// Jobs have no parent and delete themselves once finished: the secret
+// store's answer may come after this store has gone, and a job deleted
+// while libsecret still holds it is called back all the same.
+
 } // namespace
 
 PasswordStore::PasswordStore(const QString& indexFile, QObject* parent)
@@ -50,7 +54,7 @@ void PasswordStore::Probe()
     // A read of a key that is never written: "not found" means a store that
     // answers; no store, a locked one the user would not open, or no bus,
     // means none.
-    auto* job = new QKeychain::ReadPasswordJob(kService, this);
+    auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(QStringLiteral("tavrolin-probe"));
     connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job* done) {
         m_probing = false;
@@ -112,7 +116,7 @@ void PasswordStore::Refuse(const QString& site)
 void PasswordStore::Save(const QString& site, const QString& user, const QString& password,
                          std::function<void(bool)> done)
 {
-    auto* job = new QKeychain::WritePasswordJob(kService, this);
+    auto* job = new QKeychain::WritePasswordJob(kService);
     job->setKey(KeyOf(site, user));
     job->setTextData(password);
     connect(job, &QKeychain::Job::finished, this,
@@ -132,7 +136,7 @@ void PasswordStore::Save(const QString& site, const QString& user, const QString
 void PasswordStore::Read(const QString& site, const QString& user, QObject* context,
                          std::function<void(bool, const QString&)> done)
 {
-    auto* job = new QKeychain::ReadPasswordJob(kService, this);
+    auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(KeyOf(site, user));
     connect(job, &QKeychain::Job::finished, context, [done](QKeychain::Job* finished) {
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
@@ -144,7 +148,7 @@ void PasswordStore::Read(const QString& site, const QString& user, QObject* cont
 
 void PasswordStore::Remove(const QString& site, const QString& user)
 {
-    auto* job = new QKeychain::DeletePasswordJob(kService, this);
+    auto* job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(KeyOf(site, user));
     job->start();
     // The index forgets it at once: a secret the store kept against our

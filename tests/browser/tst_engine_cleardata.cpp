@@ -50,7 +50,10 @@ private slots:
             // The cache and the answers go; the cookie and the storage stay.
             profile.ClearData(EngineData::Cache | EngineData::Permissions);
             QVERIFY(!profile.refusals().Refused(QUrl(QStringLiteral("http://127.0.0.1/")), 1));
-            QCOMPARE(CookieOfCheck(page), QByteArray("visit=1"));
+            // The cache is cleared in the background, and a load meanwhile
+            // may never finish: tried again until one does.
+            QTRY_COMPARE_WITH_TIMEOUT(CookieOfCheck(page, 5000), QByteArray("visit=1"),
+                                      3 * kEngineTimeout);
             QVERIFY(!QFile::exists(
                 QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
 
@@ -75,10 +78,13 @@ private slots:
 
 private:
     // The Cookie header of a fresh request to /check.
-    QByteArray CookieOfCheck(QWebEnginePage& page)
+    QByteArray CookieOfCheck(QWebEnginePage& page, int timeoutMs = kEngineTimeout)
     {
         m_server.ClearRequests();
-        if (!LoadAndWait(&page, m_server.url(QStringLiteral("/check"))))
+        // A new address each time: a load of the address already shown may
+        // be answered by the page itself.
+        if (!LoadAndWait(&page, m_server.url(QStringLiteral("/check?%1").arg(++m_checks)),
+                         timeoutMs))
             return "(not loaded)";
         for (const HttpServer::Request& request : m_server.requests()) {
             if (request.path == "/check")
@@ -88,6 +94,7 @@ private:
     }
 
     HttpServer m_server;
+    int m_checks = 0;
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EngineClearDataTest)

@@ -307,10 +307,17 @@ void tst_EngineWindows::hoveredLookAlikesShownAsPunycode()
     QVERIFY(WaitUntilPageTakesInput(view));
     // From beside the link onto it: a move to where the pointer already is
     // (the last row's window stood there) is dropped.
+    // A move may be dropped while the engine's drawing widget settles on a
+    // loaded machine: moved off and onto the link again until the text comes.
     const QPoint onLink = ElementCenter(page, QStringLiteral("#link"));
-    QTest::mouseMove(view->focusProxy(), onLink + QPoint(0, 100));
-    QTest::mouseMove(view->focusProxy(), onLink);
-    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), kEngineTimeout);
+    const bool hovered = QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(view->focusProxy(), onLink + QPoint(0, 100));
+            QTest::mouseMove(view->focusProxy(), onLink);
+            return QTest::qWaitFor([&] { return !status.isEmpty(); }, 1000);
+        },
+        kEngineTimeout);
+    QVERIFY(hovered);
     QCOMPARE(status, shown);
 }
 

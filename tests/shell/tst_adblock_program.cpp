@@ -98,7 +98,10 @@ void AdblockProgramTest::settingsDecide()
     // The page comes through a second start once the frame is up: the lists
     // are read behind the splash, so that the first page meets them.
     QProcess* first = Start({});
-    QTRY_VERIFY_WITH_TIMEOUT(!VisibleFrameWindows(first->processId()).isEmpty(), kStartTimeout);
+    // Looked at once a turn: the splash bears the frame's title and is gone a
+    // moment before the frame shows, so a second look may find neither.
+    QVERIFY(QTest::qWaitFor([&] { return !VisibleFrameWindows(first->processId()).isEmpty(); },
+                            kStartTimeout));
     QProcess* second = Start({m_server.url(QStringLiteral("/page")).toString()});
     QVERIFY(second->waitForFinished(kStartTimeout));
     QCOMPARE(second->exitCode(), 0);

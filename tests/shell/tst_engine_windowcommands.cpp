@@ -173,8 +173,11 @@ void tst_EngineWindowCommands::privateWindowLeavesNoTrace()
     QCOMPARE(m_fixture->Forms().size(), 2);
     QPointer<frmBrowser> secret = m_fixture->Forms().last();
     QVERIFY(secret->IsPrivate());
-    QTRY_COMPARE_WITH_TIMEOUT(secret->windowTitle(), QStringLiteral("Set (プライベート)"),
-                              kEngineTimeout);
+    // The page retitles itself once its data is stored, which can be before
+    // the first look.
+    QTRY_VERIFY2_WITH_TIMEOUT(secret->windowTitle() == QStringLiteral("Set (プライベート)") ||
+                                  secret->windowTitle() == QStringLiteral("Stored (プライベート)"),
+                              qPrintable(secret->windowTitle()), kEngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(
         EvaluateJs(PageOf(secret), QStringLiteral("document.title")).toString(),
         QStringLiteral("Stored"), kEngineTimeout);

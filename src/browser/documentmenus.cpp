@@ -2,7 +2,6 @@
 
 #include "about/frmabout.h"
 #include "browser/addressedit.h"
-#include "browser/frmbrowser.h"
 #include "browser/webview.h"
 #include "platform/arrange.h"
 #include "platform/menutable.h"
@@ -69,8 +68,8 @@ const ItemRow kItems[] = {
 
 } // namespace
 
-DocumentMenus::DocumentMenus(SharedState& module, frmBrowser& form)
-    : QObject(&form), m_module(module), m_form(form)
+DocumentMenus::DocumentMenus(SharedState& module, QWidget& form, QComboBox& address, WebView* view)
+    : QObject(&form), m_module(module), m_form(form), m_address(address), m_view(view)
 {
     Build();
 }
@@ -153,13 +152,13 @@ void DocumentMenus::UpdateWindowList()
 
 WebView* DocumentMenus::View() const
 {
-    return m_form.brwWebBrowser;
+    return m_view;
 }
 
 bool DocumentMenus::AddressBoxHasFocus() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == m_form.cboAddress || m_form.cboAddress->isAncestorOf(focus));
+    return focus && (focus == &m_address || m_address.isAncestorOf(focus));
 }
 
 QMdiSubWindow* DocumentMenus::OwnSubWindow() const
@@ -198,7 +197,7 @@ void DocumentMenus::Docfile_Close_Click()
 void DocumentMenus::File_cut_Click()
 {
     if (AddressBoxHasFocus()) {
-        m_form.cboAddress->lineEdit()->cut();
+        m_address.lineEdit()->cut();
         return;
     }
     WebView* view = View();
@@ -211,7 +210,7 @@ void DocumentMenus::File_cut_Click()
 void DocumentMenus::Edit_Copy_Click()
 {
     if (AddressBoxHasFocus()) {
-        m_form.cboAddress->lineEdit()->copy();
+        m_address.lineEdit()->copy();
         return;
     }
     if (WebView* view = View())
@@ -221,10 +220,10 @@ void DocumentMenus::Edit_Copy_Click()
 void DocumentMenus::Edit_Paste_Click()
 {
     if (AddressBoxHasFocus()) {
-        if (auto* edit = qobject_cast<AddressEdit*>(m_form.cboAddress->lineEdit()))
+        if (auto* edit = qobject_cast<AddressEdit*>(m_address.lineEdit()))
             edit->PasteFrom(QClipboard::Clipboard);
         else
-            m_form.cboAddress->lineEdit()->paste();
+            m_address.lineEdit()->paste();
         return;
     }
     if (WebView* view = View())
@@ -234,7 +233,7 @@ void DocumentMenus::Edit_Paste_Click()
 void DocumentMenus::Edit_all_Click()
 {
     if (AddressBoxHasFocus()) {
-        m_form.cboAddress->lineEdit()->selectAll();
+        m_address.lineEdit()->selectAll();
         return;
     }
     if (WebView* view = View())

@@ -7,11 +7,12 @@
 
 class SharedState;
 class QAction;
+class QComboBox;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
+class QWidget;
 class WebView;
-class frmBrowser;
 
 // The menu bar of one document window and its commands. The frame shows
 // these menus while the window is active; their shortcuts work while the
@@ -21,7 +22,9 @@ class DocumentMenus : public QObject
     Q_OBJECT
 
 public:
-    DocumentMenus(SharedState& module, frmBrowser& form);
+    // The menus of `form`, a document window with its address box and its
+    // web view (nullptr when it has none).
+    DocumentMenus(SharedState& module, QWidget& form, QComboBox& address, WebView* view);
     ~DocumentMenus() override;
 
     const QList<QMenu*>& Menus() const { return m_menus; }
@@ -73,7 +76,9 @@ private:
     QMdiArea* Area() const;
 
     SharedState& m_module;
-    frmBrowser& m_form;
+    QWidget& m_form;
+    QComboBox& m_address;
+    WebView* const m_view;
     QList<QMenu*> m_menus;
     QList<QAction*> m_windowList;
 };

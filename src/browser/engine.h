@@ -16,6 +16,19 @@ class SaveFileDialog;
 class SettingsStore;
 class WebView;
 
+// What clearing the engine's data removes, as flags (Engine::ClearData).
+namespace EngineData {
+enum Kind
+{
+    // Cookies, and the sites' storage (local storage, databases, service
+    // workers), which the engine gives up at the next start.
+    CookiesAndSiteData = 1,
+    Cache = 2,
+    // What the user answered the sites' permission questions.
+    Permissions = 4,
+};
+} // namespace EngineData
+
 // The web engine as the windows see it. Qt WebEngine is reached only through
 // this interface, which the engine plugin implements, so that the program
 // itself links none of the engine's libraries and its windows are on the
@@ -56,8 +69,7 @@ public:
     // Starts the engine behind `splash` while it is up, so that the first
     // page finds it running.
     virtual void WarmUpBehind(QWidget* splash) = 0;
-    // Clears the data of the kinds given (EngineData flags of
-    // platform/services.h), of every time.
+    // Clears the data of the kinds given (EngineData flags), of every time.
     virtual void ClearData(int kinds) = 0;
     // The sign-ins kept for sites (the settings dialog's list).
     virtual SavedSignIns* signIns() = 0;

@@ -1,12 +1,12 @@
 #include "browser/engineprofile.h"
 
 #include "browser/downloadmanager.h"
+#include "browser/engine.h"
 #include "browser/pagepermissions.h"
 #include "browser/passwordstore.h"
 #include "browser/qtpageprompts.h"
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
-#include "platform/services.h"
 
 #include <QDir>
 #include <QFile>

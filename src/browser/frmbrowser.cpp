@@ -101,7 +101,7 @@ frmBrowser::frmBrowser(SharedState& module, Kind kind, QWidget* parent)
         ConnectWebView();
     }
     setTabOrder(cboAddress, brwWebBrowser ? brwWebBrowser->widget() : nullptr);
-    m_commands = new DocumentMenus(m_module, *this);
+    m_commands = new DocumentMenus(m_module, *this, *cboAddress, brwWebBrowser);
     m_menus = m_commands->Menus();
 
     findBar = new FindBar(this);
@@ -111,7 +111,20 @@ frmBrowser::frmBrowser(SharedState& module, Kind kind, QWidget* parent)
                     brwWebBrowser->FindText(text, backward, caseSensitive);
             });
     connect(findBar, &FindBar::Closed, this, &frmBrowser::OnFindBarClosed);
-    m_pageCommands = new PageCommands(m_module, *this);
+    m_pageCommands = new PageCommands(m_module, *this, brwWebBrowser, *findBar);
+    connect(m_pageCommands, &PageCommands::AddressFocusAsked, this, [this] {
+        cboAddress->setFocus(Qt::ShortcutFocusReason);
+        ShowAddressStart(true);
+    });
+    connect(m_pageCommands, &PageCommands::FindBarAsked, this, &frmBrowser::ShowFindBar);
+    connect(m_pageCommands, &PageCommands::NewWindowAsked, this, &frmBrowser::OpenNewWindow);
+    connect(m_pageCommands, &PageCommands::StatusTextChanged, this,
+            [this](const QString& text) { emit PanelTextChanged(kPanelStatus, text); });
+    connect(this, &frmBrowser::PanelTextChanged, m_pageCommands,
+            [this](int panel, const QString& text) {
+                if (panel == kPanelStatus)
+                    m_pageCommands->StatusShown(text);
+            });
     if (IsPrivate()) {
         m_markingCaption = true;
         setWindowTitle(kPrivateCaption);

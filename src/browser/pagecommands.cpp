@@ -2,7 +2,6 @@
 
 #include "browser/downloadname.h"
 #include "browser/findbar.h"
-#include "browser/frmbrowser.h"
 #include "browser/savefiledialog.h"
 #include "browser/webview.h"
 #include "browser/zoomsteps.h"
@@ -55,19 +54,20 @@ constexpr int kZoomShownMs = 2000;
 
 } // namespace
 
-PageCommands::PageCommands(SharedState& module, frmBrowser& form)
-    : QObject(&form), m_module(module), m_form(form)
+PageCommands::PageCommands(SharedState& module, QWidget& form, WebView* view,
+                           const FindBar& findBar)
+    : QObject(&form), m_module(module), m_form(form), m_view(view), m_findBar(findBar)
 {
     m_zoomShown.setSingleShot(true);
     m_zoomShown.setInterval(kZoomShownMs);
-    connect(&m_zoomShown, &QTimer::timeout, this,
-            [this] { emit m_form.PanelTextChanged(frmBrowser::kPanelStatus, QString()); });
-    // A status text of the page replaces the zoom; it is not cleared then.
-    connect(&m_form, &frmBrowser::PanelTextChanged, this, [this](int panel, const QString& text) {
-        if (panel == frmBrowser::kPanelStatus && text != m_zoomText)
-            m_zoomShown.stop();
-    });
+    connect(&m_zoomShown, &QTimer::timeout, this, [this] { emit StatusTextChanged(QString()); });
     Build();
+}
+
+void PageCommands::StatusShown(const QString& text)
+{
+    if (text != m_zoomText)
+        m_zoomShown.stop();
 }
 
 void PageCommands::Build()
@@ -102,13 +102,12 @@ QAction* PageCommands::Action(const QString& name) const
 
 WebView* PageCommands::View() const
 {
-    return m_form.brwWebBrowser;
+    return m_view;
 }
 
 void PageCommands::FocusAddress()
 {
-    m_form.cboAddress->setFocus(Qt::ShortcutFocusReason);
-    m_form.ShowAddressStart(true);
+    emit AddressFocusAsked();
 }
 
 void PageCommands::GoBack()
@@ -125,7 +124,7 @@ void PageCommands::GoForward()
 
 void PageCommands::Find()
 {
-    m_form.ShowFindBar();
+    emit FindBarAsked();
 }
 
 void PageCommands::FindNext()
@@ -140,13 +139,12 @@ void PageCommands::FindPrevious()
 
 void PageCommands::FindAgain(bool backward)
 {
-    FindBar* bar = m_form.findBar;
-    if (!bar->isVisible() || bar->text().isEmpty()) {
-        m_form.ShowFindBar();
+    if (!m_findBar.isVisible() || m_findBar.text().isEmpty()) {
+        emit FindBarAsked();
         return;
     }
     if (WebView* view = View())
-        view->FindText(bar->text(), backward, bar->caseSensitive());
+        view->FindText(m_findBar.text(), backward, m_findBar.caseSensitive());
 }
 
 void PageCommands::ZoomIn()
@@ -182,7 +180,7 @@ void PageCommands::SetZoom(double factor)
         return;
     view->SetZoomFactor(factor);
     m_zoomText = QStringLiteral("ズーム: %1").arg(ZoomSteps::Percent(factor));
-    emit m_form.PanelTextChanged(frmBrowser::kPanelStatus, m_zoomText);
+    emit StatusTextChanged(m_zoomText);
     m_zoomShown.start();
 }
 
@@ -228,8 +226,7 @@ void PageCommands::SaveAsPdf()
         ReportPrintFailure(printer);
         return;
     }
-    emit m_form.PanelTextChanged(
-        frmBrowser::kPanelStatus,
+    emit StatusTextChanged(
         QStringLiteral("PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -259,8 +256,7 @@ void PageCommands::AddToFavorites()
         AddFavorite(frmURL::FavoritesFolder(m_module.WindowsDir), m_module.services().messages,
                     &m_form, view->LocationName(), view->LocationURL());
     if (!path.isEmpty())
-        emit m_form.PanelTextChanged(frmBrowser::kPanelStatus,
-                                     QStringLiteral("お気に入りに追加しました: %1").arg(path));
+        emit StatusTextChanged(QStringLiteral("お気に入りに追加しました: %1").arg(path));
 }
 
 void PageCommands::ViewSource()
@@ -268,7 +264,7 @@ void PageCommands::ViewSource()
     WebView* view = View();
     if (!view || view->LocationURL().isEmpty())
         return;
-    m_form.OpenNewWindow(QStringLiteral("view-source:") + view->LocationURL());
+    emit NewWindowAsked(QStringLiteral("view-source:") + view->LocationURL());
 }
 
 void PageCommands::ShowPreferences()

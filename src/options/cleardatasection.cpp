@@ -1,5 +1,6 @@
 #include "options/cleardatasection.h"
 
+#include "browser/engine.h"
 #include "buildinfo.h"
 #include "platform/browsingdata.h"
 #include "platform/messageboxes.h"

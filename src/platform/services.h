@@ -14,19 +14,6 @@ class SaveFileDialog;
 class SettingsStore;
 class WebView;
 
-// What clearing the engine's data removes, as flags (Services::clearEngineData).
-namespace EngineData {
-enum Kind
-{
-    // Cookies, and the sites' storage (local storage, databases, service
-    // workers), which the engine gives up at the next start.
-    CookiesAndSiteData = 1,
-    Cache = 2,
-    // What the user answered the sites' permission questions.
-    Permissions = 4,
-};
-} // namespace EngineData
-
 // Makes the web view of a new document window, owned by `owner`.
 using WebViewFactory = std::function<WebView*(QObject* owner)>;
 
@@ -43,7 +30,8 @@ struct Services
     SaveFileDialog* saveDialog = nullptr;
     // The history and the download list; nullptr keeps neither.
     BrowsingData* data = nullptr;
-    // Clears the engine's data of the kinds given (EngineData flags), of
+    // Clears the engine's data of the kinds given (EngineData flags of
+    // browser/engine.h), of
     // every time; empty while there is no engine.
     std::function<void(int kinds)> clearEngineData;
     // The sign-ins the engine keeps for sites; nullptr while there is no

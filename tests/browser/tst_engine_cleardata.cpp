@@ -1,5 +1,5 @@
+#include "browser/engine.h"
 #include "browser/engineprofile.h"
-#include "platform/services.h"
 #include "support/enginetest.h"
 #include "support/httpserver.h"
 #include "support/warnings.h"

@@ -1,6 +1,6 @@
+#include "browser/engine.h"
 #include "options/cleardatasection.h"
 #include "options/preferencesdialog.h"
-#include "platform/services.h"
 #include "platform/sqlitebrowsingdata.h"
 #include "shell/module1.h"
 #include "support/framefixture.h"

@@ -35,7 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The engine is at least the one the package was built against, so that it
 # never installs over an older engine (dpkg-shlibdeps would take the oldest
 # version that has the symbols used).
-set(engine_version ${Qt6WebEngineCore_VERSION})
+set(engine_version ${TAVROLIN_ENGINE_VERSION})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6webenginewidgets6 (>= ${engine_version}), libqt6webenginecore6-bin (>= ${engine_version}), libqt6svg6, libqt6sql6-sqlite, xdg-user-dirs, qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, fonts-liberation2 | fonts-liberation, fonts-noto-color-emoji, webext-ublock-origin-chromium, publicsuffix, libqt6keychain1")
 

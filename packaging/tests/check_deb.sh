@@ -2,7 +2,7 @@
 # check_deb.sh <build dir> <work dir> <expected path>...
 # Builds the Debian package with CPack, then checks its file list against the
 # installed layout, its link, its dependencies (the engine at least the one
-# in TAVROLIN_ENGINE_VERSION), and that apt can resolve them here (a dry run:
+# the program TAVROLIN_PROGRAM runs on), and that apt can resolve them here (a dry run:
 # nothing is installed).
 set -u
 build=$1
@@ -54,8 +54,12 @@ for need in 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' 'libqt
     echo ", $depends," | grep -Eq ", ${need//|/\\|}( \([^)]*\))?," || fail "Depends lacks $need"
 done
 
-# The engine the package was built against, or a newer one; never older.
-engine=${TAVROLIN_ENGINE_VERSION:?the Qt WebEngine version built against}
+# The engine the package was built against, or a newer one; never older. The
+# engine's version as the built program reports it (the engine library's
+# own), not as the build's configuration read it.
+program=${TAVROLIN_PROGRAM:?the program built here}
+engine=$("$program" --version | sed -n 's/^Qt WebEngine \([0-9][0-9.]*\)$/\1/p')
+[ -n "$engine" ] || fail "$program --version names no Qt WebEngine version"
 for need in libqt6webenginewidgets6 libqt6webenginecore6-bin; do
     echo ", $depends," | grep -Fq ", $need (>= $engine)," || fail "Depends lacks $need (>= $engine)"
 done

@@ -12,9 +12,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QWebEnginePermission>
-#endif
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -97,12 +94,8 @@ void EngineProfile::ClearData(int kinds)
 {
     if (kinds & EngineData::Permissions) {
         m_refusals.Clear();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (m_profile) {
-            for (QWebEnginePermission permission : m_profile->listAllPermissions())
-                permission.reset();
-        }
-#endif
+        if (m_profile)
+            ForgetAnswers(m_profile.get());
     }
     if (kinds & EngineData::CookiesAndSiteData) {
         profile()->cookieStore()->deleteAllCookies();

@@ -16,6 +16,11 @@ bool AsksForClipboard()
     return TAVROLIN_ENGINE_AT_LEAST(6, 8);
 }
 
+bool KeepsAnswers()
+{
+    return TAVROLIN_ENGINE_AT_LEAST(6, 8);
+}
+
 QString RefusedMediaError()
 {
     return RunsAtLeast(6, 10) ? QStringLiteral("AbortError") : QStringLiteral("NotAllowedError");

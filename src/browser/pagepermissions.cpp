@@ -63,6 +63,12 @@ void KeepAnswersForThisRun(QWebEngineProfile* profile)
         QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
 }
 
+void ForgetAnswers(QWebEngineProfile* profile)
+{
+    for (QWebEnginePermission permission : profile->listAllPermissions())
+        permission.reset();
+}
+
 #else
 
 namespace {
@@ -107,5 +113,8 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy)
 
 // The engine keeps no answer beyond the run.
 void KeepAnswersForThisRun(QWebEngineProfile*) {}
+
+// Nor one of its own: the program's answers go back to every new request.
+void ForgetAnswers(QWebEngineProfile*) {}
 
 #endif

@@ -36,3 +36,6 @@ void AnswerPermissionRequests(QWebEnginePage* page, PermissionPolicy policy);
 // A site's answers last for this run only, as they always do before Qt
 // WebEngine 6.8; newer engines would otherwise keep them on disk.
 void KeepAnswersForThisRun(QWebEngineProfile* profile);
+// Forgets the answers the engine keeps for the sites of `profile` (6.8 on),
+// so that each site asks again.
+void ForgetAnswers(QWebEngineProfile* profile);

@@ -1,4 +1,5 @@
 #include "browser/authdialog.h"
+#include "browser/engine.h"
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
 #include "browser/engineversion.h"
@@ -116,6 +117,7 @@ private slots:
     void permissions_data();
     void permissions();
     void refusedPermissionIsNotAskedAgain();
+    void clearedPermissionIsAskedAgain();
 
 private:
     QString site() const;
@@ -672,6 +674,36 @@ void tst_EnginePrompts::refusedPermissionIsNotAskedAgain()
     QTRY_VERIFY2_WITH_TIMEOUT(Refusals(other) >= 1, qPrintable(other.title()), 20000);
     QCOMPARE(m_prompts.count(QStringLiteral("feature")), 2);
     QCOMPARE(m_prompts.questions.last().site, QStringLiteral("localhost:%1").arg(m_server.port()));
+}
+
+// A site the user allowed is not asked again in this run by an engine that
+// keeps the answers (older ones ask each time); once the sites' answers are
+// cleared, it is. The grant is kept by the engine alone.
+void tst_EnginePrompts::clearedPermissionIsAskedAgain()
+{
+    EngineProfile engine(EngineTestRoot() + QStringLiteral("/permission-cleared"));
+    engine.setPrompts(&m_prompts);
+    m_prompts.allowAnswer = true;
+    EnginePage page(engine);
+    QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/plain"))));
+    const auto ask = [&page](const QString& round) {
+        page.runJavaScript(QStringLiteral("document.title = 'asking'; "
+                                          "Notification.requestPermission().then("
+                                          "p => document.title = '%1:' + p)")
+                               .arg(round));
+    };
+    ask(QStringLiteral("first"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("first:granted"), 20000);
+    QCOMPARE(m_prompts.count(QStringLiteral("feature")), 1);
+    ask(QStringLiteral("again"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("again:granted"), 20000);
+    const int asked = EngineVersion::KeepsAnswers() ? 1 : 2;
+    QCOMPARE(m_prompts.count(QStringLiteral("feature")), asked);
+
+    engine.ClearData(EngineData::Permissions);
+    ask(QStringLiteral("cleared"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("cleared:granted"), 20000);
+    QCOMPARE(m_prompts.count(QStringLiteral("feature")), asked + 1);
 }
 
 int main(int argc, char* argv[])

@@ -2,6 +2,8 @@
 // local page, on the program's own profile and engine flags. Further pages
 // are loaded one after another in further views, for the memory and
 // navigation figures. It exits after the last load unless told to stay.
+// With --fill the one view fills the window, as a maximised document window
+// does in the program (for benchmarks whose score depends on the viewport).
 
 #include "browser/engineprofile.h"
 #include "platform/benchmarkmarks.h"
@@ -27,8 +29,8 @@ constexpr int kCascadeStep = 24;
 class Baseline : public QObject
 {
 public:
-    Baseline(EngineProfile& engine, QStringList pages, bool stay)
-        : m_engine(engine), m_pages(std::move(pages)), m_stay(stay)
+    Baseline(EngineProfile& engine, QStringList pages, bool stay, bool fill)
+        : m_engine(engine), m_pages(std::move(pages)), m_stay(stay), m_fill(fill)
     {
         m_window.setWindowTitle(QStringLiteral("Baseline"));
         m_window.setCentralWidget(m_desk);
@@ -48,8 +50,12 @@ private:
     {
         auto* view = new QWebEngineView(m_desk);
         view->setPage(new QWebEnginePage(m_engine.profile(), view));
-        const int offset = m_loaded * kCascadeStep;
-        view->setGeometry(offset, offset, kViewWidth, kViewHeight);
+        if (m_fill) {
+            m_window.setCentralWidget(view);
+        } else {
+            const int offset = m_loaded * kCascadeStep;
+            view->setGeometry(offset, offset, kViewWidth, kViewHeight);
+        }
         connect(view, &QWebEngineView::loadFinished, this, [this] { Loaded(); });
         return view;
     }
@@ -78,6 +84,7 @@ private:
     EngineProfile& m_engine;
     const QStringList m_pages;
     const bool m_stay;
+    const bool m_fill;
     QMainWindow m_window;
     QWidget* m_desk = new QWidget;
     qsizetype m_loaded = 0;
@@ -95,14 +102,15 @@ int main(int argc, char* argv[])
 
     QStringList pages = QCoreApplication::arguments().mid(1);
     const bool stay = pages.removeAll(QStringLiteral("--stay")) > 0;
-    if (pages.isEmpty()) {
-        std::fprintf(stderr, "usage: tavrolin_baseline [--stay] URL [URL...]\n");
+    const bool fill = pages.removeAll(QStringLiteral("--fill")) > 0;
+    if (pages.isEmpty() || (fill && pages.size() > 1)) {
+        std::fprintf(stderr, "usage: tavrolin_baseline [--stay] [--fill URL | URL...]\n");
         return 2;
     }
     EngineProfile engine;
     int code = 0;
     {
-        Baseline baseline(engine, pages, stay);
+        Baseline baseline(engine, pages, stay, fill);
         baseline.Start();
         code = app.exec();
     }

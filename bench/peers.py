@@ -2,11 +2,16 @@
 """Times the program against the bare engine view and other browsers.
 
 measure: every browser in interleaved rounds (round 0 is a warm-up and is
-not counted), each run with a fresh HOME and profile, on pages from a
-loopback server inside this process. A page reports its load by an onload
-beacon (navigator.sendBeacon) to that server; the time is the server's clock
+not counted), each run with a fresh HOME and profile, on pages from
+loopback servers inside this process: one site, and ten sites (ten servers
+on ports of their own, each under a host name of its own that the hosts
+file of the run maps to 127.0.0.1). A page reports its load by an onload
+beacon (navigator.sendBeacon) to its server; the time is the server's clock
 at the beacon minus the runner's clock just before it started the browser.
+With --speedometer DIR every counted round also runs Speedometer 2.1 from
+DIR in each browser, maximised by a window manager started for it.
 table: prints one Markdown table from the JSON that measure wrote.
+hosts: prints the hosts file that peers.sh puts in place for the run.
 
 Only the standard library, and the process helpers of run.py.
 """
@@ -14,8 +19,10 @@ Only the standard library, and the process helpers of run.py.
 import argparse
 import http.server
 import json
+import mimetypes
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -28,9 +35,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run as R  # noqa: E402
 
 PAGES = 10
+# One host name per site; the run's hosts file maps each to 127.0.0.1 only.
+SITES = ["site{}.test".format(n) for n in range(1, PAGES + 1)]
 SETTLE_SECONDS = 1.5
 IDLE_SECONDS = 10.0
 TIMEOUT_SECONDS = 60.0
+# Speedometer takes about 70 s here; a slow engine under load several times that.
+SPEEDOMETER_TIMEOUT_SECONDS = 900.0
 PAGE_BYTES = 200 * 1024
 
 PAGE = """<!DOCTYPE html>
@@ -47,6 +58,31 @@ addEventListener('load', () => {{
 </script></body></html>
 """
 
+# Added to Speedometer's index.html as it is served: starts the run once the
+# page has loaded, as its start button would, and reports the score (runs
+# per minute, the mean of its iterations) and the page's viewport.
+SPEEDOMETER_HARNESS = b"""<script>
+addEventListener('load', () => {
+  const run = new URLSearchParams(location.search).get('r');
+  const client = window.benchmarkClient;
+  const finish = client.didFinishLastIteration;
+  client.didFinishLastIteration = function () {
+    finish.call(this);
+    const result = this._computeResults(this._measuredValuesList, this.displayUnit);
+    navigator.sendBeacon('/score?r=' + run, JSON.stringify(
+      {score: result.mean, width: innerWidth, height: innerHeight}));
+  };
+  startTest();
+});
+</script>
+"""
+
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications><application class="*"><maximized>yes</maximized></application></applications>
+</openbox_config>
+"""
+
 
 def page_text():
     para = ("<p>A page of ordinary text, some Japanese (日本語の文章です), "
@@ -54,65 +90,125 @@ def page_text():
     return para * (PAGE_BYTES // len(para.encode()))
 
 
-class Server:
-    """Loopback HTTP server: the pages, and the beacons with their times."""
+class Store:
+    """What every server of the run receives: beacons, scores, stray requests."""
 
     def __init__(self):
-        self.text = page_text()
         self.beacons = {}
+        self.scores = {}
         self.others = []
         self.lock = threading.Lock()
+
+    def beacons_of(self, run_id):
+        with self.lock:
+            return sorted(self.beacons.get(run_id, []), key=lambda b: b[1])
+
+    def score_of(self, run_id):
+        with self.lock:
+            return self.scores.get(run_id)
+
+
+class Server:
+    """Loopback HTTP server: the pages, the beacons with their times, and
+    (with a folder) that folder's files."""
+
+    def __init__(self, store, text, folder=None):
         owner = self
+        self.store = store
+        root = os.path.realpath(folder) if folder else None
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def log_message(self, *args):
                 pass
 
+            def other(self):
+                with store.lock:
+                    store.others.append(self.path)
+
+            def send_body(self, body, kind, cache=False):
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                if not cache:
+                    self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
             def do_GET(self):
                 url = urllib.parse.urlsplit(self.path)
                 query = dict(urllib.parse.parse_qsl(url.query))
-                if url.path != "/p":
-                    with owner.lock:
-                        owner.others.append(self.path)
+                if url.path == "/p":
+                    n = int(query.get("n", "1"))
+                    body = PAGE.format(n=n, n2=n + 1, run=query.get("r", ""), text=text,
+                                       next="true" if query.get("next") else "false").encode()
+                    self.send_body(body, "text/html; charset=utf-8")
+                    return
+                path = self.file_path(url.path)
+                if not path:
+                    self.other()
                     self.send_error(404)
                     return
-                n = int(query.get("n", "1"))
-                body = PAGE.format(n=n, n2=n + 1, run=query.get("r", ""), text=owner.text,
-                                   next="true" if query.get("next") else "false").encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+                with open(path, "rb") as f:
+                    body = f.read()
+                if path == os.path.join(root, "index.html"):
+                    body = body.replace(b"</body>", SPEEDOMETER_HARNESS + b"</body>", 1)
+                kind = mimetypes.guess_type(path)[0] or "application/octet-stream"
+                self.send_body(body, kind, cache=True)
+
+            def file_path(self, address):
+                if not root:
+                    return None
+                path = os.path.realpath(os.path.join(root, urllib.parse.unquote(address)
+                                                     .lstrip("/")))
+                if path != root and not path.startswith(root + os.sep):
+                    return None
+                if os.path.isdir(path):
+                    path = os.path.join(path, "index.html")
+                return path if os.path.isfile(path) else None
 
             def do_POST(self):
                 at = time.monotonic_ns()
                 url = urllib.parse.urlsplit(self.path)
                 query = dict(urllib.parse.parse_qsl(url.query))
                 length = int(self.headers.get("Content-Length", "0"))
-                self.rfile.read(length)
-                if url.path == "/beacon":
-                    with owner.lock:
-                        owner.beacons.setdefault(query.get("r", ""), []).append(
+                body = self.rfile.read(length)
+                run_id = query.get("r", "")
+                with store.lock:
+                    if url.path == "/beacon":
+                        store.beacons.setdefault(run_id, []).append(
                             (int(query.get("n", "0")), at))
-                else:
-                    with owner.lock:
-                        owner.others.append(self.path)
+                    elif url.path == "/score":
+                        try:
+                            store.scores[run_id] = json.loads(body)
+                        except ValueError:
+                            store.others.append(self.path)
+                    else:
+                        store.others.append(self.path)
                 self.send_response(204)
                 self.end_headers()
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.port = self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        threading.Thread(target=owner.httpd.serve_forever, daemon=True).start()
 
-    def url(self, run_id, n, follow=False):
-        return "http://127.0.0.1:{}/p?r={}&n={}{}".format(self.port, run_id, n,
-                                                          "&next=1" if follow else "")
+    def url(self, run_id, n, follow=False, host="127.0.0.1"):
+        return "http://{}:{}/p?r={}&n={}{}".format(host, self.port, run_id, n,
+                                                   "&next=1" if follow else "")
 
-    def beacons_of(self, run_id):
-        with self.lock:
-            return sorted(self.beacons.get(run_id, []), key=lambda b: b[1])
+    def speedometer_url(self, run_id):
+        return "http://127.0.0.1:{}/index.html?r={}".format(self.port, run_id)
+
+
+def check_sites():
+    """Every site's host name must resolve to 127.0.0.1 and nothing else."""
+    for name in SITES:
+        try:
+            found = {info[4][0] for info in socket.getaddrinfo(name, None)}
+        except socket.gaierror as error:
+            raise RuntimeError("{} does not resolve ({}): run through peers.sh".format(
+                name, error))
+        if found != {"127.0.0.1"}:
+            raise RuntimeError("{} resolves to {}, not to 127.0.0.1 alone".format(name, found))
 
 
 class Browsers:
@@ -121,22 +217,24 @@ class Browsers:
         self.baseline = os.path.join(build, "bench", "tavrolin_baseline")
         self.root = os.geteuid() == 0
 
-    def names(self):
+    def names(self, peers=True):
         names = ["tavrolin", "bare"]
         for name, exe in (("falkon", "falkon"), ("epiphany", "epiphany"),
                           ("chromium", "chromium")):
-            if shutil.which(exe):
+            if peers and shutil.which(exe):
                 names.append(name)
         return names
 
-    def start(self, name, urls):
-        """A Run of browser `name` opening every address of `urls`."""
+    def start(self, name, urls, fill=False):
+        """A Run of browser `name` opening every address of `urls`, each the
+        way that browser's users give it one. `fill`: the bare view fills its
+        window (the program's maximised document window does)."""
         if name == "tavrolin":
             settings = {"Version": "100", "Start Page": urls[0], "Max Form": "1",
                         "Open Page": "1"}
             return R.Run([self.program], {"TAVROLIN_BENCH_PAGES": " ".join(urls[1:])}, settings)
         if name == "bare":
-            return R.Run([self.baseline, "--stay"] + urls, {})
+            return R.Run([self.baseline, "--stay"] + (["--fill"] if fill else []) + urls, {})
         # The engine's software path for every browser, as the program takes
         # it on a machine without a GPU.
         env = {"LIBGL_ALWAYS_SOFTWARE": "1"}
@@ -144,11 +242,13 @@ class Browsers:
             env.update(QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
             if self.root:
                 env.update(QTWEBENGINE_DISABLE_SANDBOX="1")
-            # Falkon opens one address from its command line; the others go
-            # to the running instance as new tabs, each after the last load.
+            # Falkon opens one address from its command line; each further
+            # `falkon URL` goes to the running instance, which opens it in a
+            # tab of its own (`--new-tab URL` would add a Speed Dial tab beside
+            # it), each after the last load.
             run = R.Run(["falkon", "--no-extensions", urls[0]], env)
-            run.later = [(["falkon", "--new-tab", url], dict(
-                os.environ, HOME=run.home, **env)) for url in urls[1:]]
+            run.later = [(["falkon", url], dict(os.environ, HOME=run.home, **env))
+                         for url in urls[1:]]
             return run
         if name == "epiphany":
             env.update(GSETTINGS_BACKEND="memory")
@@ -172,11 +272,28 @@ def stop(run):
         shutil.rmtree(run.profile, ignore_errors=True)
 
 
-def wait_beacons(server, run, run_id, count):
+def tree_memory(root):
+    """Pss and USS (private pages) of the process tree in MiB, and how many
+    processes it has."""
+    pss = uss = 0
+    count = 0
+    for pid in R.process_tree(root):
+        try:
+            with open("/proc/{}/smaps_rollup".format(pid)) as f:
+                fields = dict(line.split()[:2] for line in f if line.endswith("kB\n"))
+        except (OSError, ValueError):
+            continue
+        count += 1
+        pss += int(fields.get("Pss:", 0))
+        uss += int(fields.get("Private_Clean:", 0)) + int(fields.get("Private_Dirty:", 0))
+    return pss / 1024.0, uss / 1024.0, count
+
+
+def wait_beacons(store, run, run_id, count):
     deadline = time.monotonic() + TIMEOUT_SECONDS
     handed = 0
     while time.monotonic() < deadline:
-        found = server.beacons_of(run_id)
+        found = store.beacons_of(run_id)
         if len(found) >= count:
             return found
         later = getattr(run, "later", [])
@@ -189,50 +306,159 @@ def wait_beacons(server, run, run_id, count):
             break
         time.sleep(0.005)
     raise RuntimeError("{}: {} of {} beacons".format(run.proc.args[0],
-                                                     len(server.beacons_of(run_id)), count))
+                                                     len(store.beacons_of(run_id)), count))
 
 
-def one_page(server, browsers, name, run_id):
-    run = browsers.start(name, [server.url(run_id, 1, follow=True)])
+class Context:
+    def __init__(self, args):
+        self.store = Store()
+        text = page_text()
+        self.server = Server(self.store, text)
+        self.sites = [Server(self.store, text) for _ in SITES]
+        self.browsers = Browsers(args.build)
+        self.screenshots = args.screenshots
+        self.speedometer = None
+        self.round = 0
+        if args.speedometer and os.path.isfile(os.path.join(args.speedometer, "index.html")):
+            self.speedometer = Server(self.store, text, args.speedometer)
+
+    def screenshot(self, name, case):
+        """A picture of the whole screen in the first counted round, to show
+        which tabs and windows the browser opened."""
+        if not self.screenshots or self.round != 1:
+            return
+        os.makedirs(self.screenshots, exist_ok=True)
+        subprocess.run(["import", "-window", "root",
+                        os.path.join(self.screenshots, "{}-{}.png".format(name, case))],
+                       check=False, timeout=30)
+
+
+def one_page(ctx, name, run_id):
+    run = ctx.browsers.start(name, [ctx.server.url(run_id, 1, follow=True)])
     try:
-        found = wait_beacons(server, run, run_id, 2)
+        found = wait_beacons(ctx.store, run, run_id, 2)
         first = (found[0][1] - run.t0) / 1e6
         second = (found[1][1] - found[0][1]) / 1e6
         time.sleep(SETTLE_SECONDS)
-        return {"loaded": first, "second_nav": second, "pss1": R.tree_pss_mib(run.proc.pid)}
+        pss, uss, count = tree_memory(run.proc.pid)
+        return {"loaded": first, "second_nav": second, "pss1": pss, "uss1": uss,
+                "procs1": count}
     finally:
         stop(run)
 
 
-def ten_pages(server, browsers, name, run_id):
-    run = browsers.start(name, [server.url(run_id, n) for n in range(1, PAGES + 1)])
+def ten_pages(ctx, name, run_id):
+    run = ctx.browsers.start(name, [ctx.server.url(run_id, n) for n in range(1, PAGES + 1)])
     try:
-        wait_beacons(server, run, run_id, PAGES)
+        wait_beacons(ctx.store, run, run_id, PAGES)
         time.sleep(SETTLE_SECONDS)
-        pss = R.tree_pss_mib(run.proc.pid)
+        pss, uss, count = tree_memory(run.proc.pid)
         start_wall = time.monotonic()
         before = R.tree_cpu(run.proc.pid)
         time.sleep(IDLE_SECONDS)
         after = R.tree_cpu(run.proc.pid)
         wall = time.monotonic() - start_wall
         used = sum(after[p] - before.get(p, 0.0) for p in after)
-        return {"pss10": pss, "idle_cpu": 100.0 * used / wall}
+        ctx.screenshot(name, "one-site")
+        return {"pss10": pss, "uss10": uss, "procs10": count, "idle_cpu": 100.0 * used / wall}
     finally:
         stop(run)
 
 
+def ten_sites(ctx, name, run_id):
+    urls = [server.url(run_id, n, host=host)
+            for n, (server, host) in enumerate(zip(ctx.sites, SITES), 1)]
+    run = ctx.browsers.start(name, urls)
+    try:
+        wait_beacons(ctx.store, run, run_id, PAGES)
+        time.sleep(SETTLE_SECONDS)
+        pss, uss, count = tree_memory(run.proc.pid)
+        ctx.screenshot(name, "ten-sites")
+        return {"pss10s": pss, "uss10s": uss, "procs10s": count}
+    finally:
+        stop(run)
+
+
+class WindowManager:
+    """Openbox, maximising every window, for as long as one case runs: every
+    browser then gets the same window, the whole screen."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="tavrolin-peer-wm-")
+        rc = os.path.join(self.folder, "rc.xml")
+        with open(rc, "w") as f:
+            f.write(OPENBOX_RC)
+        self.proc = subprocess.Popen(["openbox", "--config-file", rc],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                 capture_output=True, text=True, check=False).stdout
+            if "window id" in out:
+                return
+            time.sleep(0.05)
+        self.stop()
+        raise RuntimeError("openbox did not start")
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def speedometer(ctx, name, run_id):
+    wm = WindowManager()
+    try:
+        run = ctx.browsers.start(name, [ctx.speedometer.speedometer_url(run_id)], fill=True)
+        try:
+            deadline = time.monotonic() + SPEEDOMETER_TIMEOUT_SECONDS
+            while time.monotonic() < deadline:
+                score = ctx.store.score_of(run_id)
+                if score:
+                    return {"speedometer": float(score["score"]),
+                            "viewport_w": float(score["width"]),
+                            "viewport_h": float(score["height"])}
+                if run.proc.poll() is not None:
+                    break
+                time.sleep(0.5)
+            raise RuntimeError("{}: no Speedometer score".format(name))
+        finally:
+            stop(run)
+    finally:
+        wm.stop()
+
+
 def measure(args):
-    server = Server()
-    browsers = Browsers(args.build)
-    names = [n for n in browsers.names() if not args.only or n in args.only]
+    ctx = Context(args)
+    cases = []
+    if "memory" in args.cases:
+        check_sites()
+        cases = [one_page, ten_pages, ten_sites]
+    notes = []
+    if "speedometer" in args.cases and not ctx.speedometer:
+        notes.append("Speedometer 2.1 not found in {} (--speedometer DIR): its row is left "
+                     "out".format(args.speedometer))
+        print("peers: " + notes[-1], file=sys.stderr)
+    browsers = ctx.browsers.names(peers=not args.no_peers)
+    names = [n for n in browsers if not args.only or n in args.only]
     samples = {}
     counter = 0
     for round_no in range(args.runs + 1):
+        ctx.round = round_no
         for name in names:
             values = {}
-            for case in (one_page, ten_pages):
+            for case in cases:
                 counter += 1
-                values.update(case(server, browsers, name, "{}-{}".format(name, counter)))
+                values.update(case(ctx, name, "{}-{}".format(name, counter)))
+            # Speedometer repeats its own iterations: no warm-up round.
+            if "speedometer" in args.cases and ctx.speedometer and round_no > 0:
+                counter += 1
+                values.update(speedometer(ctx, name, "{}-{}".format(name, counter)))
             print("round {} {}: {}".format(round_no, name, ", ".join(
                 "{}={:.1f}".format(k, v) for k, v in values.items())), file=sys.stderr)
             if round_no == 0:
@@ -241,7 +467,8 @@ def measure(args):
                 samples.setdefault(name, {}).setdefault(key, []).append(value)
     result = {"date": time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
               "cpus": len(os.sched_getaffinity(0)), "load": os.getloadavg(),
-              "runs": args.runs, "samples": samples, "other_requests": server.others}
+              "runs": args.runs, "samples": samples, "notes": notes,
+              "label": args.label, "other_requests": ctx.store.others}
     with open(args.output, "w") as f:
         json.dump(result, f, indent=1)
 
@@ -250,62 +477,149 @@ FIGURES = [
     ("loaded", "Start → first page loaded (onload beacon)", "ms", "{:.0f}"),
     ("second_nav", "Second navigation in the same window", "ms", "{:.0f}"),
     ("pss1", "Memory (Pss), 1 page", "MiB", "{:.0f}"),
-    ("pss10", "Memory (Pss), 10 pages", "MiB", "{:.0f}"),
-    ("per_page", "Memory per extra page", "MiB", "{:.1f}"),
+    ("uss1", "Memory (USS), 1 page", "MiB", "{:.0f}"),
+    ("pss10", "Memory (Pss), 10 pages of one site", "MiB", "{:.0f}"),
+    ("uss10", "Memory (USS), 10 pages of one site", "MiB", "{:.0f}"),
+    ("per_page", "Pss per extra page of one site", "MiB", "{:.1f}"),
+    ("procs10", "Processes, 10 pages of one site", "", "{:.0f}"),
+    ("pss10s", "Memory (Pss), 10 pages of 10 sites", "MiB", "{:.0f}"),
+    ("uss10s", "Memory (USS), 10 pages of 10 sites", "MiB", "{:.0f}"),
+    ("per_site", "Pss per extra site", "MiB", "{:.1f}"),
+    ("uss_per_site", "USS per extra site", "MiB", "{:.1f}"),
+    ("procs10s", "Processes, 10 pages of 10 sites", "", "{:.0f}"),
     ("idle_cpu", "Idle CPU with 10 pages, 10 s", "% of a core", "{:.2f}"),
+    ("speedometer", "Speedometer 2.1 (higher is faster)", "runs/min", "{:.1f}"),
 ]
+
+
+def medians(r):
+    s = r["samples"]
+    med = {n: {k: statistics.median(v) for k, v in s[n].items()} for n in s}
+    for m in med.values():
+        if "pss10" in m:
+            m["per_page"] = (m["pss10"] - m["pss1"]) / (PAGES - 1)
+        if "pss10s" in m:
+            m["per_site"] = (m["pss10s"] - m["pss1"]) / (PAGES - 1)
+            m["uss_per_site"] = (m["uss10s"] - m["uss1"]) / (PAGES - 1)
+    return med
 
 
 def table(args):
     r = json.load(open(args.file))
     s = r["samples"]
     names = list(s)
-    med = {n: {k: statistics.median(v) for k, v in s[n].items()} for n in names}
-    for n in names:
-        med[n]["per_page"] = (med[n]["pss10"] - med[n]["pss1"]) / (PAGES - 1)
+    med = medians(r)
     lines = ["{}; {} cores; load average at the end {:.1f} / {:.1f} / {:.1f}; medians of {} "
              "counted runs after a warm-up, interleaved, (min–max), × = ratio to Tavrolin."
              .format(r["date"], r["cpus"], *r["load"], r["runs"]), ""]
     lines.append("| Figure | " + " | ".join(names) + " |")
     lines.append("|---|" + "---|" * len(names))
     for key, title, unit, fmt in FIGURES:
+        if not any(key in med[n] for n in names):
+            continue
         cells = []
         for n in names:
+            if key not in med[n]:
+                cells.append("–")
+                continue
             value = med[n][key]
             cell = fmt.format(value)
             if key in s[n]:
                 cell += " ({}–{})".format(fmt.format(min(s[n][key])), fmt.format(max(s[n][key])))
-            base = med["tavrolin"][key]
+            base = med.get("tavrolin", {}).get(key, 0)
             if n != "tavrolin" and base > 0:
                 cell += " {:.2f}×".format(value / base)
             cells.append(cell)
-        lines.append("| {} ({}) | {} |".format(title, unit, " | ".join(cells)))
+        lines.append("| {}{} | {} |".format(title, " ({})".format(unit) if unit else "",
+                                            " | ".join(cells)))
+    if any("viewport_w" in med[n] for n in names):
+        lines.append("| Speedometer's viewport (px) | {} |".format(" | ".join(
+            "{:.0f}×{:.0f}".format(med[n]["viewport_w"], med[n]["viewport_h"])
+            if "viewport_w" in med[n] else "–" for n in names)))
     lines += ["", "Goals (ratios from this run):", ""]
-    t = med["tavrolin"]
+    t = med.get("tavrolin", {})
 
     def goal(text, held):
         lines.append("- {}: {}".format(text, "held" if held else "not held"))
 
-    if "bare" in med:
+    def have(n, *keys):
+        return n in med and all(k in med[n] for k in keys) and all(k in t for k in keys)
+
+    if have("bare", "loaded"):
         x = t["loaded"] / med["bare"]["loaded"]
         goal("start → loaded ≤ 1.05× the bare engine view ({:.2f}×)".format(x), x <= 1.05)
     for n in names:
-        if n in ("tavrolin", "bare"):
-            continue
-        x = t["loaded"] / med[n]["loaded"]
-        goal("start → loaded ≤ 0.5× {} ({:.2f}×)".format(n, x), x <= 0.5)
+        if n not in ("tavrolin", "bare") and have(n, "loaded"):
+            x = t["loaded"] / med[n]["loaded"]
+            goal("start → loaded ≤ 0.5× {} ({:.2f}×)".format(n, x), x <= 0.5)
     for n, limit in (("falkon", 0.6), ("chromium", 0.7)):
-        if n in med:
+        if have(n, "pss10"):
             x = t["pss10"] / med[n]["pss10"]
-            goal("10 pages Pss ≤ {}× {} ({:.2f}×)".format(limit, n, x), x <= limit)
-    if "chromium" in med:
-        goal("per extra page ≤ chromium's ({:.1f} vs {:.1f} MiB)".format(
+            goal("10 pages of one site, Pss ≤ {}× {} ({:.2f}×; USS {:.2f}×)".format(
+                limit, n, x, t["uss10"] / med[n]["uss10"]), x <= limit)
+    for n, limit in (("falkon", 0.5), ("chromium", 0.6)):
+        if have(n, "pss10s"):
+            x = t["pss10s"] / med[n]["pss10s"]
+            y = t["uss10s"] / med[n]["uss10s"]
+            goal("10 pages of 10 sites, Pss ≤ {}× {} ({:.2f}×)".format(limit, n, x), x <= limit)
+            goal("10 pages of 10 sites, USS ≤ {}× {} ({:.2f}×)".format(limit, n, y), y <= limit)
+    if have("chromium", "per_page"):
+        goal("per extra page of one site ≤ chromium's ({:.1f} vs {:.1f} MiB)".format(
             t["per_page"], med["chromium"]["per_page"]),
             t["per_page"] <= med["chromium"]["per_page"])
+    if have("chromium", "per_site"):
+        goal("per extra site ≤ chromium's, Pss ({:.1f} vs {:.1f} MiB)".format(
+            t["per_site"], med["chromium"]["per_site"]),
+            t["per_site"] <= med["chromium"]["per_site"])
+        goal("per extra site ≤ chromium's, USS ({:.1f} vs {:.1f} MiB)".format(
+            t["uss_per_site"], med["chromium"]["uss_per_site"]),
+            t["uss_per_site"] <= med["chromium"]["uss_per_site"])
+    if have("bare", "idle_cpu"):
+        x = t["idle_cpu"] / med["bare"]["idle_cpu"]
+        goal("idle with 10 pages ≤ 1.5× the bare view ({:.2f} vs {:.2f} % of a core, "
+             "{:.2f}×)".format(t["idle_cpu"], med["bare"]["idle_cpu"], x), x <= 1.5)
+    if have("bare", "speedometer"):
+        x = t["speedometer"] / med["bare"]["speedometer"]
+        goal("Speedometer, the program's share: Tavrolin ≥ 0.98× the bare view ({:.3f}×)"
+             .format(x), x >= 0.98)
+        for n in ("chromium", "epiphany", "falkon"):
+            if n in med and "speedometer" in med[n]:
+                lines.append("- Speedometer, the engine's share: the bare view is {:.2f}× {}"
+                             .format(med["bare"]["speedometer"] / med[n]["speedometer"], n))
+    for note in r.get("notes", []):
+        lines.append("- " + note)
     others = r.get("other_requests", [])
-    lines += ["", "Requests other than the pages and beacons: {}".format(
+    lines += ["", "Requests other than the pages, beacons and benchmark files: {}".format(
         ", ".join(sorted(set(others))) if others else "none")]
     print("\n".join(lines))
+
+
+def engines(args):
+    """One table of Speedometer on every engine: the files of runs with
+    --cases speedometer, one per platform (their --label)."""
+    lines = ["| Engine | Tavrolin (runs/min) | bare view (runs/min) | Tavrolin / bare | "
+             "Goal ≥ 0.98× | Runs, load average at the end |", "|---|---|---|---|---|---|"]
+    for path in args.files:
+        r = json.load(open(path))
+        s = r["samples"]
+        cells = []
+        for n in ("tavrolin", "bare"):
+            v = s.get(n, {}).get("speedometer", [])
+            cells.append("{:.1f} ({:.1f}–{:.1f})".format(statistics.median(v), min(v), max(v))
+                         if v else "–")
+        t = s.get("tavrolin", {}).get("speedometer")
+        b = s.get("bare", {}).get("speedometer")
+        ratio = statistics.median(t) / statistics.median(b) if t and b else None
+        lines.append("| {} | {} | {} | {} | {} | {}, {:.1f} / {:.1f} / {:.1f} |".format(
+            r.get("label") or path, cells[0], cells[1],
+            "{:.3f}×".format(ratio) if ratio else "–",
+            ("held" if ratio >= 0.98 else "not held") if ratio else "–", r["runs"], *r["load"]))
+    print("\n".join(lines))
+
+
+def hosts(_args):
+    print("127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback")
+    print("127.0.0.1 " + " ".join(SITES))
 
 
 def main():
@@ -315,14 +629,20 @@ def main():
     m.add_argument("--build", required=True)
     m.add_argument("--runs", type=int, default=3)
     m.add_argument("--output", required=True)
+    m.add_argument("--label", default="", help="names the engine in the engines table")
+    m.add_argument("--cases", nargs="+", default=["memory", "speedometer"],
+                   choices=["memory", "speedometer"])
+    m.add_argument("--speedometer", help="the folder of Speedometer 2.1")
+    m.add_argument("--screenshots", help="folder for a picture of each browser's pages")
+    m.add_argument("--no-peers", action="store_true", help="Tavrolin and the bare view only")
     m.add_argument("--only", nargs="*", help="only these browsers (for trying things out)")
     t = sub.add_parser("table")
     t.add_argument("file")
+    e = sub.add_parser("engines")
+    e.add_argument("files", nargs="+")
+    sub.add_parser("hosts")
     args = parser.parse_args()
-    if args.command == "measure":
-        measure(args)
-    else:
-        table(args)
+    {"measure": measure, "table": table, "engines": engines, "hosts": hosts}[args.command](args)
 
 
 if __name__ == "__main__":

@@ -212,9 +212,12 @@ def check_sites():
 
 
 class Browsers:
-    def __init__(self, build):
-        self.program = os.path.join(build, "src", "tavrolin")
-        self.baseline = os.path.join(build, "bench", "tavrolin_baseline")
+    def __init__(self, build, chroot=None):
+        # In a chroot, `build` is the build folder's path inside it; HOME
+        # and the marks are in /tmp, which the chroot shares.
+        prefix = ["chroot", chroot] if chroot else []
+        self.program = prefix + [os.path.join(build, "src", "tavrolin")]
+        self.baseline = prefix + [os.path.join(build, "bench", "tavrolin_baseline")]
         self.root = os.geteuid() == 0
 
     def names(self, peers=True):
@@ -227,14 +230,17 @@ class Browsers:
 
     def start(self, name, urls, fill=False):
         """A Run of browser `name` opening every address of `urls`, each the
-        way that browser's users give it one. `fill`: the bare view fills its
-        window (the program's maximised document window does)."""
+        way that browser's users give it one. `fill`: the program's document
+        window is maximised in its frame and the bare view fills its window."""
         if name == "tavrolin":
             settings = {"Version": "100", "Start Page": urls[0], "Max Form": "1",
                         "Open Page": "1"}
-            return R.Run([self.program], {"TAVROLIN_BENCH_PAGES": " ".join(urls[1:])}, settings)
+            env = {"TAVROLIN_BENCH_PAGES": " ".join(urls[1:])}
+            if fill:
+                env["TAVROLIN_BENCH_MAXIMISED"] = "1"
+            return R.Run(self.program, env, settings)
         if name == "bare":
-            return R.Run([self.baseline, "--stay"] + (["--fill"] if fill else []) + urls, {})
+            return R.Run(self.baseline + ["--stay"] + (["--fill"] if fill else []) + urls, {})
         # The engine's software path for every browser, as the program takes
         # it on a machine without a GPU.
         env = {"LIBGL_ALWAYS_SOFTWARE": "1"}
@@ -315,7 +321,7 @@ class Context:
         text = page_text()
         self.server = Server(self.store, text)
         self.sites = [Server(self.store, text) for _ in SITES]
-        self.browsers = Browsers(args.build)
+        self.browsers = Browsers(args.build, args.chroot_root)
         self.screenshots = args.screenshots
         self.speedometer = None
         self.round = 0
@@ -433,11 +439,80 @@ def speedometer(ctx, name, run_id):
         wm.stop()
 
 
+WINDOWS = 100
+BATCH = 10
+COMMANDS = ["menu", "cascade", "tile_h", "tile_v", "close"]
+
+
+def hundred_windows(ctx, sites, run_id):
+    """Tavrolin with 100 document windows, opened one after the other, of
+    one site or of 10 (window n on site n mod 10). After each batch of 10 the
+    program waits until the memory is read; with all open, the frame's
+    commands are timed, the last one closing the frame."""
+    if sites:
+        urls = [ctx.sites[n % PAGES].url(run_id, n, host=SITES[n % PAGES])
+                for n in range(1, WINDOWS + 1)]
+    else:
+        urls = [ctx.server.url(run_id, n) for n in range(1, WINDOWS + 1)]
+    go = tempfile.mktemp(prefix="tavrolin-peer-go-")
+    settings = {"Version": "100", "Start Page": urls[0], "Max Form": "1", "Open Page": "1"}
+    run = R.Run(ctx.browsers.program, {
+        "TAVROLIN_BENCH_PAGES": " ".join(urls[1:]), "TAVROLIN_BENCH_BATCH": str(BATCH),
+        "TAVROLIN_BENCH_GO": go, "TAVROLIN_BENCH_COMMANDS": " ".join(COMMANDS)}, settings)
+    tag = "s" if sites else "1"
+    values = {}
+    try:
+        for batch in range(1, WINDOWS // BATCH + 1):
+            run.wait_for("batch", batch)
+            time.sleep(SETTLE_SECONDS)
+            pss, uss, _ = tree_memory(run.proc.pid)
+            values["w{}_pss{}".format(tag, batch)] = pss
+            values["w{}_uss{}".format(tag, batch)] = uss
+            open("{}.{}".format(go, batch), "w").close()
+        run.wait_for("all_loaded")
+        time.sleep(SETTLE_SECONDS)
+        open(go + ".commands", "w").close()
+        run.wait_for("cmd_close")
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while run.proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.002)
+        ended = (time.monotonic_ns() - run.t0) / 1e6
+        marks = run.marks()
+        # Each window from its open to its page's load, per batch; the first
+        # window's start is the program's own start.
+        opens = [t for n, t in marks if n == "open_window"]
+        completes = [t for n, t in marks if n == "complete"]
+        costs = []
+        for at in opens:
+            later = [c for c in completes if c > at]
+            if later:
+                costs.append(later[0] - at)
+        for batch in range(WINDOWS // BATCH):
+            part = costs[max(0, batch * BATCH - 1):(batch + 1) * BATCH - 1]
+            values["w{}_open{}".format(tag, batch + 1)] = statistics.median(part)
+        for command in COMMANDS[:-1]:
+            values["w{}_{}".format(tag, command)] = run.first("done_" + command) - run.first(
+                "cmd_" + command)
+        close = run.first("cmd_close")
+        closed = [t for n, t in marks if n == "closed"]
+        if closed:
+            values["w{}_closed".format(tag)] = closed[0] - close
+        if run.proc.poll() is not None:
+            values["w{}_exit".format(tag)] = ended - close
+        return values
+    finally:
+        stop(run)
+        for path in [go + ".commands"] + ["{}.{}".format(go, b) for b in range(1, 11)]:
+            if os.path.exists(path):
+                os.remove(path)
+
+
 def measure(args):
     ctx = Context(args)
     cases = []
-    if "memory" in args.cases:
+    if "memory" in args.cases or "windows" in args.cases:
         check_sites()
+    if "memory" in args.cases:
         cases = [one_page, ten_pages, ten_sites]
     notes = []
     if "speedometer" in args.cases and not ctx.speedometer:
@@ -455,6 +530,10 @@ def measure(args):
             for case in cases:
                 counter += 1
                 values.update(case(ctx, name, "{}-{}".format(name, counter)))
+            if "windows" in args.cases and name == "tavrolin":
+                for sites in (False, True):
+                    counter += 1
+                    values.update(hundred_windows(ctx, sites, "{}-{}".format(name, counter)))
             # Speedometer repeats its own iterations: no warm-up round.
             if "speedometer" in args.cases and ctx.speedometer and round_no > 0:
                 counter += 1
@@ -588,10 +667,69 @@ def table(args):
                              .format(med["bare"]["speedometer"] / med[n]["speedometer"], n))
     for note in r.get("notes", []):
         lines.append("- " + note)
+    windows_table(r, lines)
     others = r.get("other_requests", [])
     lines += ["", "Requests other than the pages, beacons and benchmark files: {}".format(
         ", ".join(sorted(set(others))) if others else "none")]
     print("\n".join(lines))
+
+
+def windows_table(r, lines):
+    """The hundred-window rows, when the run has them."""
+    s = r["samples"].get("tavrolin", {})
+    if "w1_pss1" not in s:
+        return
+    m = {k: statistics.median(v) for k, v in s.items()}
+
+    def cell(key, fmt="{:.0f}"):
+        if key not in s:
+            return "–"
+        return "{} ({}–{})".format(fmt.format(m[key]), fmt.format(min(s[key])),
+                                   fmt.format(max(s[key])))
+
+    lines += ["", "Tavrolin with 100 windows, opened one after the other (each after the "
+              "last one's load), read after each batch of 10; medians of {} runs (min–max)."
+              .format(r["runs"]), "",
+              "| Windows | Open → loaded, one site (ms) | Open → loaded, 10 sites (ms) | "
+              "Pss, one site (MiB) | USS, one site (MiB) | Pss, 10 sites (MiB) | "
+              "USS, 10 sites (MiB) |", "|---|---|---|---|---|---|---|"]
+    batches = WINDOWS // BATCH
+    for b in range(1, batches + 1):
+        lines.append("| {} | {} | {} | {} | {} | {} | {} |".format(
+            b * BATCH, cell("w1_open{}".format(b)), cell("ws_open{}".format(b)),
+            cell("w1_pss{}".format(b)), cell("w1_uss{}".format(b)),
+            cell("ws_pss{}".format(b)), cell("ws_uss{}".format(b))))
+    lines += ["", "| Figure | One site | 10 sites | Goal | Held |", "|---|---|---|---|---|"]
+
+    def row(title, one, ten, goal, held):
+        lines.append("| {} | {} | {} | {} | {} |".format(title, one, ten, goal, held))
+
+    flat = {t: m["w{}_open{}".format(t, batches)] / m["w{}_open1".format(t)] for t in "1s"}
+    row("Opening a window, batch of the 100th / batch of the 10th",
+        "{:.2f}×".format(flat["1"]), "{:.2f}×".format(flat["s"]), "≤ 1.00× (flat)",
+        "/".join("held" if flat[t] <= 1.0 else "not held" for t in "1s"))
+    per = {t: (m["w{}_pss{}".format(t, batches)] - m["w{}_pss1".format(t)]) /
+           (WINDOWS - BATCH) for t in "1s"}
+    per_uss = {t: (m["w{}_uss{}".format(t, batches)] - m["w{}_uss1".format(t)]) /
+               (WINDOWS - BATCH) for t in "1s"}
+    row("Pss per extra window, windows 10 → 100 (MiB)", "{:.1f}".format(per["1"]),
+        "{:.1f}".format(per["s"]), "≤ 17 MiB (one site)",
+        "held" if per["1"] <= 17 else "not held")
+    row("USS per extra window, windows 10 → 100 (MiB)", "{:.1f}".format(per_uss["1"]),
+        "{:.1f}".format(per_uss["s"]), "(none)", "–")
+    for command, title in (("menu", "Window list menu opened and painted"),
+                           ("cascade", "Cascade, to the end of its repaint"),
+                           ("tile_h", "Tile horizontally, to the end of its repaint"),
+                           ("tile_v", "Tile vertically, to the end of its repaint")):
+        one, ten = ("w{}_{}".format(t, command) for t in "1s")
+        held = all(k in m and m[k] < 50 for k in (one, ten))
+        row(title + " (ms)", cell(one, "{:.1f}"), cell(ten, "{:.1f}"), "< 50 ms",
+            "held" if held else "not held")
+    for key, title in (("closed", "Frame closed: close → every window gone (ms)"),
+                       ("exit", "Frame closed: close → process ended (ms)")):
+        one, ten = ("w{}_{}".format(t, key) for t in "1s")
+        held = all(k in m and m[k] <= 1000 for k in (one, ten))
+        row(title, cell(one), cell(ten), "≤ 1000 ms", "held" if held else "not held")
 
 
 def engines(args):
@@ -630,11 +768,12 @@ def main():
     m.add_argument("--runs", type=int, default=3)
     m.add_argument("--output", required=True)
     m.add_argument("--label", default="", help="names the engine in the engines table")
-    m.add_argument("--cases", nargs="+", default=["memory", "speedometer"],
-                   choices=["memory", "speedometer"])
+    m.add_argument("--cases", nargs="+", default=["memory", "windows", "speedometer"],
+                   choices=["memory", "windows", "speedometer"])
     m.add_argument("--speedometer", help="the folder of Speedometer 2.1")
     m.add_argument("--screenshots", help="folder for a picture of each browser's pages")
     m.add_argument("--no-peers", action="store_true", help="Tavrolin and the bare view only")
+    m.add_argument("--chroot-root", help="run Tavrolin and the bare view in this chroot")
     m.add_argument("--only", nargs="*", help="only these browsers (for trying things out)")
     t = sub.add_parser("table")
     t.add_argument("file")

@@ -58,7 +58,7 @@ if [ "$install" -eq 1 ]; then
         falkon epiphany-browser chromium >&2
 fi
 if [ -n "$chroot_platform" ]; then
-    exec bench/engine-chroot.sh "$chroot_platform" "$runs" "$speedometer"
+    TAVROLIN_ENGINE_JSON=$json exec bench/engine-chroot.sh "$chroot_platform" "$runs" "$speedometer"
 fi
 for exe in falkon epiphany chromium; do
     command -v "$exe" >/dev/null || echo "peers: $exe is not installed (--install); left out" >&2

@@ -2,15 +2,20 @@
 
 #ifdef TAVROLIN_BENCH_HOOKS
 
+#include "browser/documentmenus.h"
 #include "browser/frmbrowser.h"
 #include "browser/webview.h"
 #include "shell/mdiform1.h"
 #include "shell/module1.h"
 
+#include <functional>
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +34,10 @@ public:
     {
         m_pages = qEnvironmentVariable("TAVROLIN_BENCH_PAGES").split(u' ', Qt::SkipEmptyParts);
         m_screenshot = qEnvironmentVariable("TAVROLIN_BENCH_SCREENSHOT");
+        m_batch = qEnvironmentVariableIntValue("TAVROLIN_BENCH_BATCH");
+        m_go = qEnvironmentVariable("TAVROLIN_BENCH_GO");
+        m_commands =
+            qEnvironmentVariable("TAVROLIN_BENCH_COMMANDS").split(u' ', Qt::SkipEmptyParts);
         // Watching starts before Main: showing the splash runs the event loop
         // once, and with no splash wait the frame is shown and painted in it.
         qApp->installEventFilter(this);
@@ -47,6 +56,11 @@ protected:
         case QEvent::Paint:
             if (watched->isWidgetType())
                 Painted(static_cast<QWidget*>(watched)->window());
+            if (m_commandRunning && !m_commandPainted) {
+                // Every widget of one repaint is painted before the timer runs.
+                m_commandPainted = true;
+                QTimer::singleShot(0, this, [this] { CommandPainted(); });
+            }
             break;
         case QEvent::Timer:
             // Before the timer's own slot runs, which shows the frame.
@@ -58,7 +72,7 @@ protected:
         default:
             break;
         }
-        if (m_frameShown && m_framePainted && m_splashTimer)
+        if (m_frameShown && m_framePainted && m_splashTimer && m_commands.isEmpty())
             qApp->removeEventFilter(this);
         return false;
     }
@@ -100,6 +114,9 @@ private:
     // Goes on with the next page once this window's load has completed.
     void Follow(frmBrowser* form)
     {
+        // As a user maximises a document window in the frame.
+        if (qEnvironmentVariableIsSet("TAVROLIN_BENCH_MAXIMISED") && form->parentWidget())
+            form->parentWidget()->showMaximized();
         connect(form->timTimer, &QTimer::timeout, this, [this] {
             if (m_idle)
                 WriteMark("tick");
@@ -117,6 +134,15 @@ private:
 
     void Next()
     {
+        // After each batch the runner reads the memory, then lets it go on.
+        const qsizetype windows = m_opened + 1;
+        if (m_batch > 0 && windows % m_batch == 0 && !m_batchDone) {
+            m_batchDone = true;
+            WriteMark("batch");
+            WaitForGo(QStringLiteral("%1.%2").arg(m_go).arg(windows / m_batch), [this] { Next(); });
+            return;
+        }
+        m_batchDone = false;
         if (m_opened < m_pages.size()) {
             WriteMark("open_window");
             m_module.NextWindowUrl = m_pages.at(m_opened++);
@@ -136,6 +162,72 @@ private:
         WriteMark("all_loaded");
         if (!m_screenshot.isEmpty())
             QTimer::singleShot(1500, this, [this] { Screenshot(); });
+        if (!m_commands.isEmpty())
+            WaitForGo(m_go + QStringLiteral(".commands"), [this] { NextCommand(); });
+    }
+
+    // The runner's go-ahead is a file it creates; looked for every 10 ms.
+    void WaitForGo(const QString& path, std::function<void()> then)
+    {
+        if (m_go.isEmpty() || QFileInfo::exists(path)) {
+            then();
+            return;
+        }
+        QTimer::singleShot(10, this, [this, path, then] { WaitForGo(path, then); });
+    }
+
+    // Frame commands with every window open, each timed from the call to
+    // the end of the repaint it causes: "menu" (the window list opened from
+    // the menu bar), "cascade", "tile_h", "tile_v", "icons", "close".
+    void NextCommand()
+    {
+        MDIForm1* frame = m_module.MainFrame;
+        if (m_commands.isEmpty() || !frame)
+            return;
+        const QString command = m_commands.takeFirst();
+        m_command = command.toUtf8();
+        WriteMark(("cmd_" + m_command).constData());
+        if (command == QLatin1String("close")) {
+            connect(frame, &MDIForm1::Closed, this, [] { WriteMark("closed"); });
+            frame->close();
+            return;
+        }
+        m_commandRunning = true;
+        m_commandPainted = false;
+        frmBrowser* form = frame->ActiveForm();
+        DocumentMenus* menus = form ? form->Commands() : nullptr;
+        if (!menus)
+            return;
+        if (command == QLatin1String("menu")) {
+            if (QMenu* menu = menus->Menu(QStringLiteral("Doc_window")))
+                frame->menuBar()->setActiveAction(menu->menuAction());
+        } else if (command == QLatin1String("cascade")) {
+            menus->Window_Cascade_Click();
+        } else if (command == QLatin1String("tile_h")) {
+            menus->Windows_High_Click();
+        } else if (command == QLatin1String("tile_v")) {
+            menus->Window_Visi_Click();
+        } else if (command == QLatin1String("icons")) {
+            menus->Window_Icon_Click();
+        }
+        // A command that changed nothing on the screen paints nothing.
+        const int serial = ++m_commandSerial;
+        QTimer::singleShot(3000, this, [this, serial] {
+            if (m_commandRunning && serial == m_commandSerial) {
+                WriteMark("nopaint");
+                CommandPainted();
+            }
+        });
+    }
+
+    void CommandPainted()
+    {
+        m_commandRunning = false;
+        WriteMark(("done_" + m_command).constData());
+        if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            open->hide();
+        // Let the pages settle at their new sizes before the next command.
+        QTimer::singleShot(500, this, [this] { NextCommand(); });
     }
 
     void Screenshot()
@@ -153,6 +245,14 @@ private:
     QStringList m_pages;
     QString m_screenshot;
     qsizetype m_opened = 0;
+    int m_batch = 0;
+    bool m_batchDone = false;
+    QString m_go;
+    QStringList m_commands;
+    QByteArray m_command;
+    bool m_commandRunning = false;
+    bool m_commandPainted = false;
+    int m_commandSerial = 0;
     bool m_idle = false;
     bool m_frameShown = false;
     bool m_framePainted = false;

@@ -226,8 +226,12 @@ private:
         WriteMark(("done_" + m_command).constData());
         if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
             open->hide();
-        // Let the pages settle at their new sizes before the next command.
-        QTimer::singleShot(500, this, [this] { NextCommand(); });
+        // Let the pages settle at their new sizes before the next command;
+        // the renderers lay out and paint every page that became visible, and
+        // the close asks each page in turn.
+        const bool closeNext =
+            !m_commands.isEmpty() && m_commands.constFirst() == QLatin1String("close");
+        QTimer::singleShot(closeNext ? 3000 : 500, this, [this] { NextCommand(); });
     }
 
     void Screenshot()

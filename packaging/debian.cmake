@@ -2,7 +2,7 @@
 # writes tavrolin_<version>_<arch>.deb.
 #
 # dpkg-shlibdeps finds the libraries the program links (Qt Core, Gui,
-# Widgets, Network, Svg, WebEngine). What it cannot see is named by hand: the
+# Widgets, Network, Svg, WebEngine, and Pdf, which prints a shown PDF). What it cannot see is named by hand: the
 # engine's helper process, the plugins, and the fonts the program substitutes
 # for its designed Japanese Gothic and Latin sans faces. The Qt libraries the
 # program is built on are named too, since the linker drops a library whose

@@ -83,8 +83,10 @@ if [ "${1:-}" = --list ] || ! command -v node >/dev/null || ! command -v npm >/d
     packages+=(nodejs npm)
 fi
 
-# The web engine and its helper process, from engine_suite when there is one.
-engine_packages=(qt6-webengine-dev libqt6webenginecore6-bin)
+# The web engine and its helper process, from engine_suite when there is one;
+# QtPdf (which prints the PDFs the engine's viewer shows) comes from the same
+# source.
+engine_packages=(qt6-webengine-dev libqt6webenginecore6-bin qt6-pdf-dev)
 
 if [ "${1:-}" = --list ]; then
     printf '%s\n' "${packages[@]}"

@@ -48,7 +48,7 @@ echo "Depends: $depends"
 # One entry per runtime piece; a bar lists the packages that can stand in.
 # Debian 13 names the Qt libraries with a t64 suffix.
 for need in 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' 'libqt6svg6(t64)?' \
-    'libqt6webenginecore6(t64)?' \
+    'libqt6webenginecore6(t64)?' 'libqt6pdf6(t64)?' \
     libqt6webenginecore6-bin libqt6webenginewidgets6 libqt6sql6-sqlite xdg-user-dirs \
     'fonts-noto-cjk | fonts-ipafont-gothic' 'fonts-liberation2 | fonts-liberation'; do
     echo ", $depends," | grep -Eq ", ${need//|/\\|}( \([^)]*\))?," || fail "Depends lacks $need"

@@ -163,9 +163,9 @@ QWebEngineProfile* EngineProfile::profile()
     // it on Esc.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // PDFs show in the window in the engine's own viewer, the only plug-in
-    // the engine has. Qt 6.4's viewer has no save or print button, and the
-    // page's own printing leaves the document out (it is drawn in a page of
-    // its own inside the viewer).
+    // the engine has. The engine's printing leaves the document out, so the
+    // window prints and saves the PDF itself (EngineWebView::Print,
+    // SaveShownFile).
     m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     if (m_downloads)

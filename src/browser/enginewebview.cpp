@@ -6,23 +6,29 @@
 #include "browser/enginefullscreen.h"
 #include "browser/enginepage.h"
 #include "browser/engineprofile.h"
+#include "browser/engineversion.h"
 #include "browser/hostdisplay.h"
 #include "browser/loadfeedback.h"
 #include "browser/pagemenu.h"
 #include "browser/pagetexts.h"
+#include "browser/pdfprint.h"
 #include "browser/readernames.h"
 #include "platform/benchmarkmarks.h"
 
+#include <memory>
 #include <QChildEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
@@ -30,10 +36,14 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
 #include <utility>
+#if TAVROLIN_ENGINE_AT_LEAST(6, 8)
+#include <QWebEngineFrame>
+#endif
 
 namespace {
 // Command numbers of CommandStateChange.
@@ -45,6 +55,37 @@ constexpr int kFallbackMs = 1000;
 // How long a page may take to answer a close before its window goes anyway.
 constexpr int kCloseWaitMs = 3000;
 constexpr int kCloseRetries = 3;
+// How long the page may take to say what it shows.
+constexpr int kAnswerMs = 5000;
+// How long a shown PDF may take to come again from its server or the cache.
+constexpr int kPdfFetchMs = 60000;
+constexpr int kPdfPollMs = 100;
+// Larger documents are not handed through a script's answer, which the
+// engine carries in one message.
+constexpr qint64 kMaxPdfBytes = qint64(50) << 20;
+
+// Runs `script` in the program's own world of `page` and waits at most
+// `timeoutMs` for its value; an invalid value when none came.
+QVariant Evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
+{
+    struct Answer
+    {
+        QVariant value;
+        QPointer<QEventLoop> loop;
+    };
+    QEventLoop loop;
+    const auto answer = std::make_shared<Answer>();
+    answer->loop = &loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& v) {
+        answer->value = v;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    loop.exec();
+    return answer->value;
+}
 } // namespace
 
 QUrl EngineWebView::HomePage() const
@@ -399,14 +440,11 @@ void EngineWebView::ConnectPage()
     // The page's own print button opens the print preview as Ctrl+P does,
     // once for each click or key of the user's, so that a page printing in
     // a loop cannot bring the dialog back again and again.
-    connect(m_page, &QWebEnginePage::printRequested, this, [this] {
-        if (!m_pagePrintAllowed)
-            return;
-        m_pagePrintAllowed = false;
-        // Queued: the preview runs a loop of its own, outside the engine's call.
-        QTimer::singleShot(0, this,
-                           [this] { emit PageCommandRequested(QStringLiteral("PAGE_PRINT")); });
-    });
+    connect(m_page, &QWebEnginePage::printRequested, this, &EngineWebView::onPrintRequested);
+#if TAVROLIN_ENGINE_AT_LEAST(6, 8)
+    // The PDF viewer's print button asks from the viewer's own frame.
+    connect(m_page, &QWebEnginePage::printRequestedByFrame, this, &EngineWebView::onPrintRequested);
+#endif
     connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, &EngineWebView::ApplyActivity);
     connect(m_page, &EnginePage::leaveAsked, this, [this] {
         m_closeWait.stop();
@@ -445,9 +483,20 @@ void EngineWebView::ConnectPage()
     });
 }
 
+void EngineWebView::onPrintRequested()
+{
+    if (!m_pagePrintAllowed)
+        return;
+    m_pagePrintAllowed = false;
+    // Queued: the preview runs a loop of its own, outside the engine's call.
+    QTimer::singleShot(0, this,
+                       [this] { emit PageCommandRequested(QStringLiteral("PAGE_PRINT")); });
+}
+
 void EngineWebView::onLoadStarted()
 {
     m_busy = true;
+    m_pdf.clear();
     m_userStopped = false;
     m_blockedPopup.clear();
     m_popupNoticeWaits = false;
@@ -735,6 +784,20 @@ bool EngineWebView::Print(QPrinter& printer)
     if (printing)
         return false;
     printing = true;
+    bool printed = false;
+    if (ShowsPdf()) {
+        // The engine prints the page its viewer sits in, without the document.
+        const QByteArray pdf = ShownPdf();
+        printed = !pdf.isEmpty() && PdfPrint::Draw(pdf, printer);
+    } else {
+        printed = PrintPage(printer);
+    }
+    printing = false;
+    return printed;
+}
+
+bool EngineWebView::PrintPage(QPrinter& printer)
+{
     QEventLoop loop;
     bool printed = false;
     const auto finish = [&](bool success) {
@@ -754,8 +817,85 @@ bool EngineWebView::Print(QPrinter& printer)
     }
     loop.exec();
     disconnect(done);
-    printing = false;
     return printed;
+}
+
+bool EngineWebView::ShowsPdf()
+{
+    return m_page && m_page->crashedUrl().isEmpty() &&
+           Evaluate(m_page, QStringLiteral("document.contentType"), kAnswerMs).toString() ==
+               QLatin1String("application/pdf");
+}
+
+QByteArray EngineWebView::ShownPdf()
+{
+    const QUrl address = m_page->url().adjusted(QUrl::RemoveFragment);
+    if (address == m_pdfAddress && !m_pdf.isEmpty())
+        return m_pdf;
+    QByteArray pdf;
+    if (address.isLocalFile()) {
+        QFile file(address.toLocalFile());
+        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxPdfBytes)
+            pdf = file.readAll();
+    } else {
+        pdf = FetchShownPdf();
+    }
+    m_pdfAddress = address;
+    m_pdf = pdf;
+    return pdf;
+}
+
+QByteArray EngineWebView::FetchShownPdf()
+{
+    // The page fetches its own address, so that its cookies and the cache
+    // serve it as they served the viewer; the answer waits under a name of
+    // the program's world that the page cannot see.
+    const QString key = QStringLiteral("tavrolinPdf") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString start =
+        QStringLiteral("(() => { const key = '%1'; window[key] = null;"
+                       " fetch(location.href, {cache: 'force-cache'})"
+                       "  .then(r => r.ok ? r.arrayBuffer() : Promise.reject(r.status))"
+                       "  .then(b => { if (b.byteLength > %2) throw 'too large';"
+                       "   const a = new Uint8Array(b); let s = '';"
+                       "   for (let i = 0; i < a.length; i += 0x8000)"
+                       "    s += String.fromCharCode.apply(null, a.subarray(i, i + 0x8000));"
+                       "   window[key] = btoa(s); })"
+                       "  .catch(() => { window[key] = ''; });"
+                       " return true; })()")
+            .arg(key)
+            .arg(kMaxPdfBytes);
+    if (!Evaluate(m_page, start, kAnswerMs).toBool())
+        return {};
+    const QString take =
+        // Gone with a load in between: no answer will come.
+        QStringLiteral("(() => { const r = window['%1']; if (r === undefined) return '';"
+                       " if (r !== null) delete window['%1']; return r; })()")
+            .arg(key);
+    QElapsedTimer waited;
+    waited.start();
+    const QPointer<EnginePage> page = m_page;
+    while (page && waited.elapsed() < kPdfFetchMs) {
+        const QVariant answer = Evaluate(page, take, kAnswerMs);
+        if (answer.userType() == QMetaType::QString)
+            return QByteArray::fromBase64(answer.toString().toLatin1());
+        QEventLoop pause;
+        QTimer::singleShot(kPdfPollMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return {};
+}
+
+bool EngineWebView::SaveShownFile()
+{
+    CreateView();
+    if (!ShowsPdf())
+        return false;
+    // As the viewer's own save button does: a download of the document,
+    // named, placed and listed as any other. The user asked for it, so it
+    // is no download the page started on its own.
+    m_page->downloadGate().UserActed();
+    m_page->download(m_page->url().adjusted(QUrl::RemoveFragment));
+    return true;
 }
 
 bool EngineWebView::CanAskToLeave() const

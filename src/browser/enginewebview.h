@@ -76,6 +76,7 @@ public:
     qreal ZoomFactor() const override { return m_zoom; }
     void SetZoomFactor(qreal factor) override;
     bool Print(QPrinter& printer) override;
+    bool SaveShownFile() override;
     bool CanAskToLeave() const override;
     void RequestClose() override;
 
@@ -109,6 +110,8 @@ private:
     // otherwise once it is made.
     void WithPage(std::function<void()> call);
     void ConnectPage();
+    // The page's own print button, or the PDF viewer's.
+    void onPrintRequested();
     void onLoadStarted();
     void onLoadProgress(int progress);
     void onLoadFinished();
@@ -117,6 +120,13 @@ private:
     // nothing gives way to the page before.
     void BackIfStoppedBlank();
     void RaiseCommandStates();
+    // The engine's print of the page as it is drawn.
+    bool PrintPage(QPrinter& printer);
+    // The page is the engine's PDF viewer.
+    bool ShowsPdf();
+    // The bytes of the PDF the viewer shows, empty when they cannot be had.
+    QByteArray ShownPdf();
+    QByteArray FetchShownPdf();
     void ApplyActivity();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void DialogsEnded();
@@ -156,6 +166,10 @@ private:
     std::function<QUrl()> m_chosenSearchPage;
     qreal m_zoom = 1.0;
     bool m_findCaseSensitive = false;
+    // The PDF last printed and its address, kept for the preview's repaints
+    // until the next load.
+    QUrl m_pdfAddress;
+    QByteArray m_pdf;
     // The user has clicked or typed in the page since it last printed.
     bool m_pagePrintAllowed = false;
     // Full screen was left: the page may not take it again before the

@@ -210,6 +210,9 @@ void PageCommands::SaveAsPdf()
     SaveFileDialog* dialog = m_module.services().saveDialog;
     if (!view || !dialog)
         return;
+    // A PDF the window shows is saved as it is, not printed again.
+    if (view->SaveShownFile())
+        return;
     const QString title = view->LocationName().trimmed();
     const QString name = DownloadName::Safe((title.isEmpty() ? QStringLiteral("ページ") : title) +
                                             QStringLiteral(".pdf"));

@@ -203,6 +203,11 @@ bool PendingWebView::Print(QPrinter& printer)
     return m_view && m_view->Print(printer);
 }
 
+bool PendingWebView::SaveShownFile()
+{
+    return m_view && m_view->SaveShownFile();
+}
+
 bool PendingWebView::CanAskToLeave() const
 {
     return m_view && m_view->CanAskToLeave();

@@ -49,6 +49,7 @@ public:
     qreal ZoomFactor() const override;
     void SetZoomFactor(qreal factor) override;
     bool Print(QPrinter& printer) override;
+    bool SaveShownFile() override;
     bool CanAskToLeave() const override;
     void RequestClose() override;
 

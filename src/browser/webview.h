@@ -59,6 +59,10 @@ public:
     // Prints the page on `printer`; returns once it is printed, false when
     // it could not be.
     virtual bool Print(QPrinter& printer) = 0;
+    // Where the page shows a file of its own rather than a web page (a PDF
+    // in the engine's viewer): saves that file as a download and returns
+    // true; false for a web page.
+    virtual bool SaveShownFile() { return false; }
     // True while a page is shown whose leave-page handler may ask the user.
     virtual bool CanAskToLeave() const = 0;
     // Runs the page's leave-page handler: WindowClosing follows when the page

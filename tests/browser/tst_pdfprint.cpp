@@ -1,0 +1,104 @@
+#include "browser/pdfprint.h"
+#include "support/pdfpages.h"
+#include "support/warnings.h"
+
+#include <QPageRanges>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_PdfPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { FailOnUnexpectedWarnings(); }
+    void printsThePagesOfTheRange_data();
+    void printsThePagesOfTheRange();
+    void pageOfAnotherShapeKeepsItsShape();
+    void refusesWhatItCannotPrint_data();
+    void refusesWhatItCannotPrint();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_PdfPrint::printsThePagesOfTheRange_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QList<int>>("bands");
+    QTest::newRow("all") << "" << QList<int>{1, 2, 3};
+    QTest::newRow("one") << "2" << QList<int>{2};
+    QTest::newRow("first and last") << "1,3" << QList<int>{1, 3};
+    QTest::newRow("beyond the end") << "2-9" << QList<int>{2, 3};
+}
+
+// Each page of the document in turn, the one it was, on a page of its own.
+void tst_PdfPrint::printsThePagesOfTheRange()
+{
+    QFETCH(QString, range);
+    QFETCH(QList<int>, bands);
+    const QString path = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageRanges(QPageRanges::fromString(range));
+    QVERIFY(PdfPrint::Draw(BandedPdf(3), printer));
+    QCOMPARE(DarkBands(path, 3), bands);
+}
+
+// A landscape page on portrait paper is made smaller, not stretched.
+void tst_PdfPrint::pageOfAnotherShapeKeepsItsShape()
+{
+    const QString path = m_dir.filePath(QStringLiteral("landscape.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QVERIFY(PdfPrint::Draw(BandedPdf(1, QPageSize::A4, QPageLayout::Landscape), printer));
+    QPdfDocument printed;
+    QCOMPARE(printed.load(path), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 1);
+    const QImage page = PrintedOnPaper(printed, 0, QSize(420, 594));
+    QRect dark;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.constScanLine(y)[x] < 128)
+                dark |= QRect(x, y, 1, 1);
+        }
+    }
+    // Within the margins, the whole width, in the landscape page's proportions.
+    QVERIFY2(dark.width() > 380 && dark.width() < 410, qPrintable(QString::number(dark.width())));
+    QVERIFY2(qAbs(dark.width() / double(dark.height()) - 297.0 / 210.0) < 0.03,
+             qPrintable(QStringLiteral("%1 x %2").arg(dark.width()).arg(dark.height())));
+}
+
+void tst_PdfPrint::refusesWhatItCannotPrint_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("range");
+    const QByteArray whole = BandedPdf(3);
+    QTest::newRow("nothing") << QByteArray() << "";
+    QTest::newRow("no PDF") << QByteArray("<html><body>not found</body></html>") << "";
+    QTest::newRow("cut off") << whole.left(whole.size() / 3) << "";
+    QTest::newRow("range past the last page") << whole << "4-5";
+}
+
+// False, and no file is left behind to be taken for a print.
+void tst_PdfPrint::refusesWhatItCannotPrint()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, range);
+    const QString path = m_dir.filePath(QStringLiteral("refused.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageRanges(QPageRanges::fromString(range));
+    QVERIFY(!PdfPrint::Draw(pdf, printer));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(tst_PdfPrint)
+#include "tst_pdfprint.moc"

@@ -26,6 +26,7 @@
 #include "shell/sessionfile.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <QApplication>
 #include <QDir>
@@ -129,29 +130,14 @@ QStringList AddressesFrom(const InstanceChannel::HandOver& handOver)
     return addresses;
 }
 
-} // namespace
-
-void PrepareEngineProcess()
+// The command line, read before anything starts so that --help needs no
+// display: an exit code when it is all there is to do.
+std::optional<int> AnswerCommandLine(int argc, char* argv[], CommandLine& commandLine)
 {
-    RenderingPath::Choose();
-    EngineSwitches::Apply();
-    // Before anything asks fontconfig.
-    UseFontPreferences(ProgramFolder());
-    // Chromium refuses to start its sandbox as root (CI, containers); a
-    // normal user keeps it.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-int RunTavrolin(int argc, char* argv[])
-{
-    Bench::Mark("start");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
-    // Read before anything starts, so that --help needs no display.
-    const CommandLine commandLine = ParseCommandLine(arguments);
+    commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         Print(stdout, CommandLineHelp());
@@ -165,18 +151,11 @@ int RunTavrolin(int argc, char* argv[])
     case CommandLine::Action::Run:
         break;
     }
+    return std::nullopt;
+}
 
-    // Qt takes the X11 startup id out of the environment as it starts; a
-    // second start hands its token to the running program.
-    const QString activationToken =
-        qEnvironmentVariable("XDG_ACTIVATION_TOKEN", qEnvironmentVariable("DESKTOP_STARTUP_ID"));
-    PrepareEngineProcess();
-    // The arguments are addresses for the program alone: Qt and the engine
-    // would take some text (an address that starts with "--") as switches.
-    int qtArgc = 1;
-    char programName[] = "tavrolin";
-    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
-    QApplication app(qtArgc, qtArgv);
+void NameApplication()
+{
     QApplication::setApplicationName(QString::fromLatin1(BuildInfo::kFolderName));
     QApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kFolderName));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
@@ -185,39 +164,56 @@ int RunTavrolin(int argc, char* argv[])
                                             .arg(BuildInfo::kVersionPatch));
     UseJapaneseInterface();
     InstallFontSubstitutions();
+}
 
-    // A program started again for its windows (the engine lost its page
-    // processes) starts once this one has ended and given up its locks.
-    std::optional<QStringList> restartWith;
-    QString restartData;
-    const auto restart = qScopeGuard([&restartWith, &restartData] {
-        if (!restartWith)
+// A program started again for its windows (the engine lost its page
+// processes) starts once this one has ended and given up its locks.
+class RestartAtEnd
+{
+public:
+    RestartAtEnd() = default;
+    RestartAtEnd(const RestartAtEnd&) = delete;
+    RestartAtEnd& operator=(const RestartAtEnd&) = delete;
+
+    void Ask(const QStringList& addresses, const QString& dataFolder)
+    {
+        m_addresses = addresses;
+        m_dataFolder = dataFolder;
+    }
+
+    ~RestartAtEnd()
+    {
+        if (!m_addresses)
             return;
         // Its windows come as arguments; kept for the next start as well,
         // they would open twice.
-        if (!restartData.isEmpty())
-            SessionFile::Remove(SessionFile::AtEndPathIn(restartData));
+        if (!m_dataFolder.isEmpty())
+            SessionFile::Remove(SessionFile::AtEndPathIn(m_dataFolder));
         // Not on this program's output: a pipe that ends with this program
         // would end the new one at its first line.
         QProcess again;
         again.setProgram(QCoreApplication::applicationFilePath());
-        again.setArguments(QStringList{QStringLiteral("--")} + *restartWith);
+        again.setArguments(QStringList{QStringLiteral("--")} + *m_addresses);
         again.setWorkingDirectory(QDir::currentPath());
         again.setStandardOutputFile(QProcess::nullDevice());
         again.setStandardErrorFile(QProcess::nullDevice());
         again.startDetached();
-    });
-    QSettingsStore settings;
-    KeepFileDialogStateIn(QFileInfo(settings.Location()).absolutePath());
+    }
 
-    // One program per user, display and settings file: a second start hands
-    // its addresses over and ends before the engine or a window starts.
-    const InstanceChannel::HandOver ours{QDir::currentPath(), commandLine.addresses,
-                                         activationToken};
-    InstanceChannel::Server channel;
+private:
+    std::optional<QStringList> m_addresses;
+    QString m_dataFolder;
+};
+
+// One program per user, display and settings file: a second start hands its
+// addresses over and ends before the engine or a window starts. An exit code
+// when this start ends here.
+std::optional<int> HandOverOrServe(InstanceChannel::Server& channel,
+                                   const InstanceChannel::HandOver& ours,
+                                   const QString& settingsFolder)
+{
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString socket = InstanceChannel::SocketPath(
-        runtimeDir, DisplayName(), QFileInfo(settings.Location()).absolutePath());
+    const QString socket = InstanceChannel::SocketPath(runtimeDir, DisplayName(), settingsFolder);
     switch (channel.Start(socket, ours, kHandOverTimeoutMs)) {
     case InstanceChannel::Outcome::HandedOver:
         return 0;
@@ -242,9 +238,13 @@ int RunTavrolin(int argc, char* argv[])
     case InstanceChannel::Outcome::Serving:
         break;
     }
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
-    QLockFile profileLock(QDir(dataFolder).filePath(QLatin1String(kProfileLockName)));
+    return std::nullopt;
+}
+
+// The data folder's lock, held while the program runs: an exit code when
+// another program holds it or it cannot be taken.
+std::optional<int> HoldDataFolder(QLockFile& profileLock, const QString& dataFolder)
+{
     qint64 profileHolder = 0;
     switch (HoldProfile(profileLock, &profileHolder)) {
     case ProfileHold::Held:
@@ -261,29 +261,45 @@ int RunTavrolin(int argc, char* argv[])
                           .arg(profileLock.fileName()));
         return 1;
     }
+    return std::nullopt;
+}
+
+// The real platform layers the program runs on.
+struct PlatformLayers
+{
+    PlatformLayers(SettingsStore& settings, const QString& dataFolder)
+        // Opens on its own thread while the program starts.
+        : data(QDir(dataFolder).filePath(SqliteBrowsingData::FileName()))
+    {
+        services.settings = &settings;
+        services.messages = &messages;
+        services.fileDialog = &fileDialog;
+        services.registry = &registry;
+        services.launcher = &launcher;
+        services.saveDialog = &saveDialog;
+        services.windowsDir = dataFolder;
+        services.data = &data;
+        services.applicationDir = QCoreApplication::applicationDirPath();
+    }
+
     QtMessageBoxes messages;
     QtOpenFileDialog fileDialog;
     RegistryFile registry;
     QtProgramLauncher launcher;
     QtSaveFileDialog saveDialog;
+    SqliteBrowsingData data;
     Services services;
-    services.settings = &settings;
-    services.messages = &messages;
-    services.fileDialog = &fileDialog;
-    services.registry = &registry;
-    services.launcher = &launcher;
-    services.saveDialog = &saveDialog;
-    services.windowsDir = dataFolder;
-    // Opens on its own thread while the program starts.
-    SqliteBrowsingData data(QDir(services.windowsDir).filePath(SqliteBrowsingData::FileName()));
-    services.data = &data;
-    // Views are made once Module1 exists; Home reads its start page then.
-    Module1* shared = nullptr;
+};
+
+// What the engine needs of the program. Views are made once Module1 exists
+// (`shared`); Home reads its start page then.
+Engine::Host EngineHost(PlatformLayers& layers, Module1*& shared)
+{
     Engine::Host host;
-    host.messages = &messages;
-    host.saveDialog = &saveDialog;
-    host.settings = &settings;
-    host.data = &data;
+    host.messages = &layers.messages;
+    host.saveDialog = &layers.saveDialog;
+    host.settings = layers.services.settings;
+    host.data = &layers.data;
     // Downloads report on the frame's status bar.
     host.statusText = [&shared](const QString& text) {
         if (shared && shared->MainFrame)
@@ -296,8 +312,12 @@ int RunTavrolin(int argc, char* argv[])
         if (shared)
             shared->RenderersLost();
     };
-    // The engine must outlive every page, so it lives longer than Module1.
-    EngineLoader engine(EngineLoader::PluginPath(QCoreApplication::applicationDirPath()), host);
+    return host;
+}
+
+// The services that the engine carries out, through its loader.
+void UseEngine(Services& services, EngineLoader& engine)
+{
     services.webViews = [&engine](QObject* owner) {
         return engine.NewWebView(owner);
     };
@@ -312,19 +332,113 @@ int RunTavrolin(int argc, char* argv[])
         if (engine.Load())
             engine.engine()->RetryDownload(address);
     };
-    services.applicationDir = QCoreApplication::applicationDirPath();
     services.clearEngineData = [&engine](int kinds) {
         if (Engine* loaded = engine.engine())
             loaded->ClearData(kinds);
     };
-
     services.signIns = [&engine]() -> SavedSignIns* {
         return engine.Load() ? engine.engine()->signIns() : nullptr;
     };
+}
 
-    Module1 module(services);
+// The engine loads after the first paint and warms up behind the splash; a
+// plugin that cannot be loaded ends the program with a message. `loaded` is
+// called once it is there.
+void StartEngine(EngineLoader& engine, Module1& module, MessageBoxes& messages,
+                 const std::function<void()>& loaded)
+{
+    QObject::connect(&engine, &EngineLoader::Loaded, qApp, [&engine, &module, loaded] {
+        // The splash's three seconds start the engine.
+        if (Bench::WarmupEnabled())
+            engine.engine()->WarmUpBehind(module.Splash());
+        loaded();
+    });
+    QObject::connect(&engine, &EngineLoader::Failed, qApp, [&engine, &messages, &module] {
+        Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(engine.path(), engine.error()));
+        QWidget* splash = module.Splash();
+        messages.Show(splash && splash->isVisible() ? splash : module.MainFrame.data(),
+                      QString::fromLatin1(BuildInfo::kTitle), engine.FailureMessage(),
+                      MessageBoxes::Icon::Critical);
+        QCoreApplication::exit(1);
+    });
+    engine.LoadAfterFirstPaint(module);
+}
+
+// Hand-overs are taken once the frame runs, and no longer once the program
+// is ending: either way a start meanwhile runs on its own.
+void ServeHandOvers(InstanceChannel::Server& channel, Module1& module)
+{
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &channel,
+                     &InstanceChannel::Server::Close);
+    QObject::connect(&channel, &InstanceChannel::Server::HandedOver, qApp,
+                     [&module](const InstanceChannel::HandOver& handOver) {
+                         module.OpenFromOutside(AddressesFrom(handOver));
+                         if (module.MainFrame)
+                             module.MainFrame->BringToFront(handOver.activationToken);
+                     });
+}
+
+} // namespace
+
+void PrepareEngineProcess()
+{
+    RenderingPath::Choose();
+    EngineSwitches::Apply();
+    // Before anything asks fontconfig.
+    UseFontPreferences(ProgramFolder());
+    // Chromium refuses to start its sandbox as root (CI, containers); a
+    // normal user keeps it.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+int RunTavrolin(int argc, char* argv[])
+{
+    Bench::Mark("start");
+    CommandLine commandLine;
+    if (const std::optional<int> done = AnswerCommandLine(argc, argv, commandLine))
+        return *done;
+
+    // Qt takes the X11 startup id out of the environment as it starts; a
+    // second start hands its token to the running program.
+    const QString activationToken =
+        qEnvironmentVariable("XDG_ACTIVATION_TOKEN", qEnvironmentVariable("DESKTOP_STARTUP_ID"));
+    PrepareEngineProcess();
+    // The arguments are addresses for the program alone: Qt and the engine
+    // would take some text (an address that starts with "--") as switches.
+    int qtArgc = 1;
+    char programName[] = "tavrolin";
+    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    NameApplication();
+
+    RestartAtEnd restart;
+    QSettingsStore settings;
+    const QString settingsFolder = QFileInfo(settings.Location()).absolutePath();
+    KeepFileDialogStateIn(settingsFolder);
+
+    const InstanceChannel::HandOver ours{QDir::currentPath(), commandLine.addresses,
+                                         activationToken};
+    InstanceChannel::Server channel;
+    if (const std::optional<int> done = HandOverOrServe(channel, ours, settingsFolder))
+        return *done;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    QLockFile profileLock(QDir(dataFolder).filePath(QLatin1String(kProfileLockName)));
+    if (const std::optional<int> done = HoldDataFolder(profileLock, dataFolder))
+        return *done;
+
+    PlatformLayers layers(settings, dataFolder);
+    Module1* shared = nullptr;
+    // The engine must outlive every page, so it lives longer than Module1.
+    EngineLoader engine(EngineLoader::PluginPath(QCoreApplication::applicationDirPath()),
+                        EngineHost(layers, shared));
+    UseEngine(layers.services, engine);
+    Module1 module(layers.services);
     shared = &module;
     const auto forgetModule = qScopeGuard([&shared] { shared = nullptr; });
+
     // Once the frame runs and the engine is known: an engine whose security
     // fixes are long past is named once, after the first start of an install.
     bool running = false;
@@ -334,51 +448,27 @@ int RunTavrolin(int argc, char* argv[])
             return;
         noticed = true;
         QTimer::singleShot(0, &app, [&] {
-            EngineNotice::ShowIfDue(messages, module.MainFrame.data(), engine.versions(),
+            EngineNotice::ShowIfDue(layers.messages, module.MainFrame.data(), engine.versions(),
                                     QString::fromLatin1(BuildInfo::kCurrentChromium),
-                                    services.windowsDir, services.applicationDir);
+                                    layers.services.windowsDir, layers.services.applicationDir);
         });
     };
-    QObject::connect(&engine, &EngineLoader::Loaded, &app, [&engine, &module, &noticeEngine] {
-        // The splash's three seconds start the engine.
-        if (Bench::WarmupEnabled())
-            engine.engine()->WarmUpBehind(module.Splash());
-        noticeEngine();
-    });
-    QObject::connect(&engine, &EngineLoader::Failed, &app, [&engine, &messages, &module] {
-        Print(stderr, QStringLiteral("tavrolin: %1: %2\n").arg(engine.path(), engine.error()));
-        QWidget* splash = module.Splash();
-        messages.Show(splash && splash->isVisible() ? splash : module.MainFrame.data(),
-                      QString::fromLatin1(BuildInfo::kTitle), engine.FailureMessage(),
-                      MessageBoxes::Icon::Critical);
-        QCoreApplication::exit(1);
-    });
-    engine.LoadAfterFirstPaint(module);
+    StartEngine(engine, module, layers.messages, noticeEngine);
     Bench::Attach(module);
     CloseSignals closeSignals([&module] { CloseAsTheCloseBox(module); });
-    // Hand-overs are taken once the frame runs, and no longer once the
-    // program is ending: either way a start meanwhile runs on its own.
     module.OnRunning = [&channel, &running, &noticeEngine] {
         channel.Open();
         running = true;
         noticeEngine();
     };
-    module.OnRestart = [&restartWith, &restartData, &dataFolder](const QStringList& addresses) {
-        restartWith = addresses;
-        restartData = dataFolder;
+    module.OnRestart = [&restart, &dataFolder](const QStringList& addresses) {
+        restart.Ask(addresses, dataFolder);
     };
     module.OnStopping = [&channel, &profileLock] {
         channel.StepAside();
         profileLock.unlock();
     };
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &channel,
-                     &InstanceChannel::Server::Close);
-    QObject::connect(&channel, &InstanceChannel::Server::HandedOver, &app,
-                     [&module](const InstanceChannel::HandOver& handOver) {
-                         module.OpenFromOutside(AddressesFrom(handOver));
-                         if (module.MainFrame)
-                             module.MainFrame->BringToFront(handOver.activationToken);
-                     });
+    ServeHandOvers(channel, module);
     if (!ours.arguments.isEmpty())
         module.OpenFromOutside(AddressesFrom(ours));
     if (!module.Main())

@@ -43,6 +43,12 @@ QProcessEnvironment ProgramHome::environment() const
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                        m_dir.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The engine tests' --disable-gpu, passed on, counts as the user's own
+    // rendering choice, and the program would then compose its pages through
+    // Mesa's software OpenGL, which it never does for a user without a GPU:
+    // with sixty windows that kept the frame drawing for a minute and more.
+    // Qt Quick's software backend is what its own software path draws with.
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     return environment;
 }
 

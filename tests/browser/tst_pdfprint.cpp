@@ -69,8 +69,9 @@ void tst_PdfPrint::pageOfAnotherShapeKeepsItsShape()
                 dark |= QRect(x, y, 1, 1);
         }
     }
-    // Within the margins, the whole width, in the landscape page's proportions.
-    QVERIFY2(dark.width() > 380 && dark.width() < 410, qPrintable(QString::number(dark.width())));
+    // The whole width within the margins (190 of 210 mm: 380 of 420 px, give
+    // or take the edges' antialiasing), in the landscape page's proportions.
+    QVERIFY2(qAbs(dark.width() - 380) <= 6, qPrintable(QString::number(dark.width())));
     QVERIFY2(qAbs(dark.width() / double(dark.height()) - 297.0 / 210.0) < 0.03,
              qPrintable(QStringLiteral("%1 x %2").arg(dark.width()).arg(dark.height())));
 }

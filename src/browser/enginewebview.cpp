@@ -784,11 +784,24 @@ bool EngineWebView::Print(QPrinter& printer)
     if (printing)
         return false;
     printing = true;
+    m_printProblem.clear();
     bool printed = false;
     if (ShowsPdf()) {
         // The engine prints the page its viewer sits in, without the document.
         const QByteArray pdf = ShownPdf();
-        printed = !pdf.isEmpty() && PdfPrint::Draw(pdf, printer);
+        const PdfPrint::Result result =
+            pdf.isEmpty() ? PdfPrint::Result::Unreadable : PdfPrint::Draw(pdf, printer);
+        printed = result == PdfPrint::Result::Printed;
+        if (pdf.isEmpty())
+            m_printProblem = tr("表示中の PDF を読み込めませんでした (50 MB を超えるか、"
+                                "サーバーから取得し直せません)。\n"
+                                "50 MB を超える PDF は、[PDFとして保存] で保存してから、"
+                                "PDF を扱うほかのプログラムで印刷してください。");
+        else if (result == PdfPrint::Result::Unreadable)
+            m_printProblem = tr("この PDF は読み込めないため印刷できません"
+                                " (壊れているか、パスワードで保護されています)。");
+        else if (result == PdfPrint::Result::NoPages)
+            m_printProblem = tr("指定したページ範囲に、この PDF のページがありません。");
     } else {
         printed = PrintPage(printer);
     }

@@ -77,6 +77,7 @@ public:
     void SetZoomFactor(qreal factor) override;
     bool Print(QPrinter& printer) override;
     bool SaveShownFile() override;
+    QString PrintProblem() const override { return m_printProblem; }
     bool CanAskToLeave() const override;
     void RequestClose() override;
 
@@ -170,6 +171,7 @@ private:
     // until the next load.
     QUrl m_pdfAddress;
     QByteArray m_pdf;
+    QString m_printProblem;
     // The user has clicked or typed in the page since it last printed.
     bool m_pagePrintAllowed = false;
     // Full screen was left: the page may not take it again before the

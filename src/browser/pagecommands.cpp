@@ -201,7 +201,7 @@ void PageCommands::Print()
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [view, &printed](QPrinter* target) { printed = view->Print(*target); });
     if (dialog.exec() == QDialog::Accepted && !printed)
-        ReportPrintFailure(printer);
+        ReportPrintFailure(printer, view->PrintProblem());
 }
 
 void PageCommands::SaveAsPdf()
@@ -226,21 +226,22 @@ void PageCommands::SaveAsPdf()
     printer.setOutputFileName(path);
     printer.setDocName(name);
     if (!view->Print(printer)) {
-        ReportPrintFailure(printer);
+        ReportPrintFailure(printer, view->PrintProblem());
         return;
     }
     emit StatusTextChanged(
         QStringLiteral("PDF ファイルに保存しました: %1").arg(QDir::toNativeSeparators(path)));
 }
 
-void PageCommands::ReportPrintFailure(const QPrinter& printer)
+void PageCommands::ReportPrintFailure(const QPrinter& printer, const QString& problem)
 {
     MessageBoxes* messages = m_module.services().messages;
     if (!messages)
         return;
     const QString file = printer.outputFileName();
     const QString text =
-        printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()
+        !problem.isEmpty() ? problem
+        : printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()
             ? QStringLiteral(
                   "PDF ファイル「%1」を書き込めませんでした。\n"
                   "保存先のフォルダーに書き込めるか、空き容量があるかを確かめてください。")

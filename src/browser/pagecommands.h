@@ -67,8 +67,9 @@ private:
     void Build();
     void FindAgain(bool backward);
     void SetZoom(double factor);
-    // A message box: the print, or the PDF file it was to write, failed.
-    void ReportPrintFailure(const QPrinter& printer);
+    // A message box: the print, or the PDF file it was to write, failed;
+    // `problem` is the page's reason when it has one.
+    void ReportPrintFailure(const QPrinter& printer, const QString& problem);
     WebView* View() const;
 
     SharedState& m_module;

@@ -25,16 +25,16 @@ QRectF Fitted(const QSizeF& page, const QRectF& area)
 
 } // namespace
 
-bool PdfPrint::Draw(const QByteArray& pdf, QPrinter& printer)
+PdfPrint::Result PdfPrint::Draw(const QByteArray& pdf, QPrinter& printer)
 {
     QByteArray bytes = pdf;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
-        return false;
+        return Result::Unreadable;
     QPdfDocument document;
     document.load(&buffer);
     if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0)
-        return false;
+        return Result::Unreadable;
     const QPageRanges ranges = printer.pageRanges();
     QList<int> pages;
     for (int page = 0; page < document.pageCount(); ++page) {
@@ -42,16 +42,17 @@ bool PdfPrint::Draw(const QByteArray& pdf, QPrinter& printer)
             pages.append(page);
     }
     if (pages.isEmpty())
-        return false;
+        return Result::NoPages;
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return Result::PrinterFailed;
     // The painter's origin is the printable area's corner.
     const QRectF area(QPointF(), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     const qreal scale = qMin(1.0, qreal(kMaxDotsPerInch) / printer.resolution());
     bool drawn = true;
-    for (int i = 0; i < pages.size() && drawn; ++i) {
+    bool rendered = true;
+    for (int i = 0; i < pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
             drawn = false;
             break;
@@ -60,12 +61,16 @@ bool PdfPrint::Draw(const QByteArray& pdf, QPrinter& printer)
         const QImage image =
             document.render(pages.at(i), (target.size() * scale).toSize().expandedTo({1, 1}));
         if (image.isNull()) {
-            drawn = false;
+            rendered = false;
             break;
         }
         // The rendered page is transparent where the document draws nothing.
         painter.fillRect(target, Qt::white);
         painter.drawImage(target, image);
     }
-    return painter.end() && drawn && printer.printerState() != QPrinter::Error;
+    const bool ended = painter.end();
+    if (!rendered)
+        return Result::Unreadable;
+    return ended && drawn && printer.printerState() != QPrinter::Error ? Result::Printed
+                                                                       : Result::PrinterFailed;
 }

@@ -8,10 +8,19 @@ class QPrinter;
 // the page its viewer sits in (which leaves the document out).
 namespace PdfPrint {
 
+enum class Result
+{
+    Printed,
+    // No document QtPdf can read: broken, cut off, or locked by a password.
+    Unreadable,
+    // The printer's page range holds none of its pages.
+    NoPages,
+    // The printer, or the file it writes, failed.
+    PrinterFailed
+};
+
 // Draws the pages of `pdf` within the printer's page range on `printer`,
-// each fitted to the printable area and centred on it. False when `pdf` is
-// no document QtPdf can read, the range holds none of its pages, or the
-// printer cannot be drawn on.
-bool Draw(const QByteArray& pdf, QPrinter& printer);
+// each fitted to the printable area and centred on it.
+Result Draw(const QByteArray& pdf, QPrinter& printer);
 
 } // namespace PdfPrint

@@ -203,6 +203,11 @@ bool PendingWebView::Print(QPrinter& printer)
     return m_view && m_view->Print(printer);
 }
 
+QString PendingWebView::PrintProblem() const
+{
+    return m_view ? m_view->PrintProblem() : QString();
+}
+
 bool PendingWebView::SaveShownFile()
 {
     return m_view && m_view->SaveShownFile();

@@ -50,6 +50,7 @@ public:
     void SetZoomFactor(qreal factor) override;
     bool Print(QPrinter& printer) override;
     bool SaveShownFile() override;
+    QString PrintProblem() const override;
     bool CanAskToLeave() const override;
     void RequestClose() override;
 

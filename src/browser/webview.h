@@ -59,6 +59,9 @@ public:
     // Prints the page on `printer`; returns once it is printed, false when
     // it could not be.
     virtual bool Print(QPrinter& printer) = 0;
+    // Why the last Print failed where the page, not the printer, was the
+    // cause; empty otherwise.
+    virtual QString PrintProblem() const { return QString(); }
     // Where the page shows a file of its own rather than a web page (a PDF
     // in the engine's viewer): saves that file as a download and returns
     // true; false for a web page.

@@ -38,6 +38,7 @@ private slots:
     void printedWithItsOwnPages_data();
     void printedWithItsOwnPages();
     void previewShowsItsPages();
+    void printThatCannotFetchAgainSaysWhy();
     void savedAsTheFileItIs();
 
 private:
@@ -49,6 +50,7 @@ private:
     QTemporaryDir m_files;
     HttpServer m_server;
     QByteArray m_pdf;
+    int m_onceServed = 0;
     QStringList m_status;
     std::unique_ptr<EngineProfile> m_engine;
     std::unique_ptr<FrameFixture> m_fixture;
@@ -67,6 +69,18 @@ void tst_EnginePdf::initTestCase()
     m_server.Route("/papers/report.pdf", [this](const HttpServer::Request&) {
         HttpServer::Response r;
         r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/pdf")));
+        r.body = m_pdf;
+        return r;
+    });
+    // Served once, kept by no cache.
+    m_server.Route("/once.pdf", [this](const HttpServer::Request&) {
+        HttpServer::Response r;
+        if (m_onceServed++ > 0) {
+            r.status = 404;
+            return r;
+        }
+        r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/pdf")));
+        r.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
         r.body = m_pdf;
         return r;
     });
@@ -162,6 +176,24 @@ void tst_EnginePdf::previewShowsItsPages()
     QTest::keyClick(m_fixture->frame().windowHandle(), Qt::Key_P, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!watch.isActive(), kTimeout);
     QCOMPARE(pages, 2);
+}
+
+// A PDF that cannot be had again prints nothing and says why, rather than
+// blaming the printer.
+void tst_EnginePdf::printThatCannotFetchAgainSaysWhy()
+{
+    frmBrowser* form = OpenPdf(m_server.url(QStringLiteral("/once.pdf")).toString());
+    QVERIFY(form);
+    const QString printed = m_files.filePath(QStringLiteral("once-printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    QVERIFY(!form->brwWebBrowser->Print(printer));
+    QVERIFY2(form->brwWebBrowser->PrintProblem().startsWith(
+                 QStringLiteral("表示中の PDF を読み込めませんでした")),
+             qPrintable(form->brwWebBrowser->PrintProblem()));
+    QVERIFY(!QFile::exists(printed));
+    QCOMPARE(m_onceServed, 2);
 }
 
 // 「PDFとして保存」 on a PDF saves the file itself as a download: named from

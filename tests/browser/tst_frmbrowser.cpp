@@ -320,17 +320,22 @@ private slots:
     {
         QTest::addColumn<bool>("printed");
         QTest::addColumn<bool>("print");
-        QTest::newRow("failed") << false << true;
-        QTest::newRow("printed") << true << true;
-        QTest::newRow("failed preview, closed") << false << false;
+        // The page's own reason, which takes the place of the file's.
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("failed") << false << true << QString();
+        QTest::newRow("failed, the page says why") << false << true << QStringLiteral("PDF なし");
+        QTest::newRow("printed") << true << true << QString();
+        QTest::newRow("failed preview, closed") << false << false << QString();
     }
     void failedPrintIsReported()
     {
         QFETCH(bool, printed);
         QFETCH(bool, print);
+        QFETCH(QString, problem);
         frmBrowser* w = open(QStringLiteral("http://a.test/"));
         FakeWebView* v = view(w);
         v->printResult = printed;
+        v->printProblem = problem;
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("page.pdf"));
         bool previewSeen = false;
@@ -368,6 +373,10 @@ private slots:
         const RecordingMessageBoxes::Message& message = m_fixture->messages.messages.first();
         QCOMPARE(message.icon, MessageBoxes::Icon::Critical);
         QCOMPARE(message.parent.data(), w);
+        if (!problem.isEmpty()) {
+            QCOMPARE(message.text, problem);
+            return;
+        }
         QVERIFY2(message.text.startsWith(
                      QStringLiteral("PDF ファイル「%1」を書き込めませんでした").arg(file)),
                  qPrintable(message.text));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(PdfPrint::Result)
+
 class tst_PdfPrint : public QObject
 {
     Q_OBJECT
@@ -44,7 +46,7 @@ void tst_PdfPrint::printsThePagesOfTheRange()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageRanges(QPageRanges::fromString(range));
-    QVERIFY(PdfPrint::Draw(BandedPdf(3), printer));
+    QCOMPARE(PdfPrint::Draw(BandedPdf(3), printer), PdfPrint::Result::Printed);
     QCOMPARE(DarkBands(path, 3), bands);
 }
 
@@ -57,7 +59,8 @@ void tst_PdfPrint::pageOfAnotherShapeKeepsItsShape()
     printer.setOutputFileName(path);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    QVERIFY(PdfPrint::Draw(BandedPdf(1, QPageSize::A4, QPageLayout::Landscape), printer));
+    QCOMPARE(PdfPrint::Draw(BandedPdf(1, QPageSize::A4, QPageLayout::Landscape), printer),
+             PdfPrint::Result::Printed);
     QPdfDocument printed;
     QCOMPARE(printed.load(path), QPdfDocument::Error::None);
     QCOMPARE(printed.pageCount(), 1);
@@ -80,24 +83,37 @@ void tst_PdfPrint::refusesWhatItCannotPrint_data()
 {
     QTest::addColumn<QByteArray>("pdf");
     QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<PdfPrint::Result>("result");
+    using R = PdfPrint::Result;
     const QByteArray whole = BandedPdf(3);
-    QTest::newRow("nothing") << QByteArray() << "";
-    QTest::newRow("no PDF") << QByteArray("<html><body>not found</body></html>") << "";
-    QTest::newRow("cut off") << whole.left(whole.size() / 3) << "";
-    QTest::newRow("range past the last page") << whole << "4-5";
+    QTest::newRow("nothing") << QByteArray() << ""
+                             << "" << R::Unreadable;
+    QTest::newRow("no PDF") << QByteArray("<html><body>not found</body></html>") << ""
+                            << "" << R::Unreadable;
+    QTest::newRow("cut off") << whole.left(whole.size() / 3) << ""
+                             << "" << R::Unreadable;
+    QTest::newRow("range past the last page") << whole << "4-5"
+                                              << "" << R::NoPages;
+    QTest::newRow("file in a missing folder") << whole << ""
+                                              << "missing" << R::PrinterFailed;
 }
 
-// False, and no file is left behind to be taken for a print.
+// Each says why, and no file is left behind to be taken for a print.
 void tst_PdfPrint::refusesWhatItCannotPrint()
 {
     QFETCH(QByteArray, pdf);
     QFETCH(QString, range);
-    const QString path = m_dir.filePath(QStringLiteral("refused.pdf"));
+    QFETCH(QString, folder);
+    QFETCH(PdfPrint::Result, result);
+    const QString path = QDir(m_dir.filePath(folder)).filePath(QStringLiteral("refused.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageRanges(QPageRanges::fromString(range));
-    QVERIFY(!PdfPrint::Draw(pdf, printer));
+    if (result == PdfPrint::Result::PrinterFailed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QPainter::begin.*"));
+    QCOMPARE(PdfPrint::Draw(pdf, printer), result);
     QVERIFY(!QFile::exists(path));
 }
 

@@ -40,6 +40,7 @@ public:
     qreal ZoomFactor() const override { return m_zoom; }
     void SetZoomFactor(qreal factor) override;
     bool Print(QPrinter& printer) override;
+    QString PrintProblem() const override { return printProblem; }
     bool CanAskToLeave() const override { return m_leaveHandler; }
     void RequestClose() override;
 
@@ -64,6 +65,7 @@ public:
     QStringList navigations;
     // What Print answers, and the output file of each printer it was given.
     bool printResult = true;
+    QString printProblem;
     QStringList printedTo;
     // What the frame last said of the page's visibility.
     Activity activity_ = Activity::Shown;

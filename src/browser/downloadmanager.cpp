@@ -125,8 +125,16 @@ void DownloadManager::Handle(QWebEngineDownloadRequest* download)
         name = DownloadName::Safe(DownloadName::WithTypeExtension(name, download->mimeType()));
     const bool retried = m_retrying.removeOne(download->url());
     bool pageGone = false;
-    if (!retried)
+    if (!retried) {
+        // A page that loads ahead of its window asks once the window shows
+        // it; one that closes first asks nothing.
+        auto* enginePage = qobject_cast<EnginePage*>(PageOf(download, &pageGone));
+        if (enginePage && !enginePage->WaitForWindow()) {
+            download->cancel();
+            return;
+        }
         PageOf(download, &pageGone);
+    }
     if (pageGone) {
         // Its window was closed before the server answered: nobody to ask.
         download->cancel();

@@ -11,6 +11,7 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <utility>
 
 EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
     : QWebEnginePage(engine.profile(), parent), m_engine(engine), m_hangWatch(*this, engine)
@@ -337,6 +339,8 @@ QStringList EnginePage::chooseFiles(FileSelectionMode mode, const QStringList& o
 {
     if (mode != FileSelectOpen && mode != FileSelectOpenMultiple)
         return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    if (!WaitForWindow())
+        return {};
     QFileDialog dialog(dialogParent());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -385,9 +389,32 @@ void EnginePage::EndScriptDialog(bool stop)
         emit scriptDialogsEnded();
 }
 
+void EnginePage::SetWaitingForWindow(bool waiting)
+{
+    if (!std::exchange(m_waitingForWindow, waiting) || waiting)
+        return;
+    emit windowWaitOver();
+    if (!m_permissions.isEmpty())
+        AskPermission();
+}
+
+bool EnginePage::WaitForWindow()
+{
+    if (m_waitingForWindow && !m_closing) {
+        ++m_dialogDepth;
+        QEventLoop wait;
+        connect(this, &EnginePage::windowWaitOver, &wait, &QEventLoop::quit);
+        wait.exec();
+        if (--m_dialogDepth == 0)
+            emit scriptDialogsEnded();
+    }
+    return !m_closing;
+}
+
 void EnginePage::EndScriptDialogs()
 {
     m_closing = true;
+    emit windowWaitOver();
     if (m_dialogDepth > 0)
         prompts().CancelScriptDialogs(scriptDialogOwner());
 }
@@ -395,7 +422,7 @@ void EnginePage::EndScriptDialogs()
 void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
     bool offerStop = false;
-    if (!BeginScriptDialog(&offerStop))
+    if (!WaitForWindow() || !BeginScriptDialog(&offerStop))
         return;
     bool stop = false;
     prompts().Alert(scriptDialogOwner(), SiteName(securityOrigin), msg,
@@ -419,7 +446,7 @@ bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& ms
         return leave;
     }
     bool offerStop = false;
-    if (!BeginScriptDialog(&offerStop))
+    if (!WaitForWindow() || !BeginScriptDialog(&offerStop))
         return false;
     bool stop = false;
     const bool yes = prompts().Confirm(scriptDialogOwner(), SiteName(securityOrigin), msg,
@@ -432,7 +459,7 @@ bool EnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg
                                   const QString& defaultValue, QString* result)
 {
     bool offerStop = false;
-    if (!BeginScriptDialog(&offerStop))
+    if (!WaitForWindow() || !BeginScriptDialog(&offerStop))
         return false;
     bool stop = false;
     QString value = defaultValue;
@@ -460,7 +487,7 @@ void EnginePage::SignIn(const QString& site, bool proxy, QAuthenticator* authent
     QString user;
     QString password;
     bool given = false;
-    if (!m_signInCancelled && !m_closing) {
+    if (!m_signInCancelled && WaitForWindow()) {
         // Counted with the script dialogs: closing the window ends it first.
         ++m_dialogDepth;
         m_engine.questions().Begin();
@@ -501,7 +528,8 @@ void EnginePage::AskPermission()
            m_engine.refusals().Refused(m_permissions.first().origin,
                                        int(m_permissions.first().permission)))
         m_permissions.takeFirst().answer(false);
-    if (m_permissions.isEmpty())
+    // Put to the user once a window shows the page.
+    if (m_permissions.isEmpty() || m_waitingForWindow)
         return;
     m_permissionOwner = scriptDialogOwner();
     const PermissionAsked& next = m_permissions.first();

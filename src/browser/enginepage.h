@@ -41,6 +41,13 @@ public:
     void EndScriptDialogs();
     // The page stays after all: its dialogs are shown again.
     void ResumeScriptDialogs() { m_closing = false; }
+    // The page loads ahead of its window: what it asks of the user (a
+    // dialog, a sign-in, a permission, a download) waits until false.
+    void SetWaitingForWindow(bool waiting);
+    // Returns once the page has a window to ask in, at once if it has;
+    // false when the page is closing instead (the question is cancelled).
+    // The wait counts as an open script dialog.
+    bool WaitForWindow();
 
     // Whether the page may start one more download; the view tells it of
     // the user's actions.
@@ -65,6 +72,8 @@ signals:
     void leaveAnswered(bool leave);
     // The last open script dialog has ended.
     void scriptDialogsEnded();
+    // The page has its window, or closes: the questions that wait go on.
+    void windowWaitOver();
     // The page asked for a window without a click of the user's, and the
     // engine refused it; `target` is where it would have opened.
     void popupBlocked(const QUrl& target);
@@ -129,6 +138,7 @@ private:
     bool m_dialogsStopped = false;
     bool m_signInCancelled = false;
     bool m_closing = false;
+    bool m_waitingForWindow = false;
     struct PermissionAsked
     {
         QUrl origin;

@@ -287,6 +287,7 @@ void EngineWebView::CreateView()
     m_view = new QWebEngineView;
     // The view owns its page; the profile outlives both.
     m_page = new EnginePage(m_profile, m_view);
+    m_page->SetWaitingForWindow(m_waitingForWindow);
     m_view->setPage(m_page);
     // The program's own Japanese menu in place of the engine's English one.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -687,6 +688,13 @@ void EngineWebView::EndDialogs(bool end)
         m_page->EndScriptDialogs();
     else
         m_page->ResumeScriptDialogs();
+}
+
+void EngineWebView::SetWaitingForWindow(bool waiting)
+{
+    m_waitingForWindow = waiting;
+    if (m_page)
+        m_page->SetWaitingForWindow(waiting);
 }
 
 void EngineWebView::DialogsEnded()

@@ -71,6 +71,7 @@ public:
     void SetActivity(Activity activity) override;
     bool PrepareToClose() override;
     void EndDialogs(bool end) override;
+    void SetWaitingForWindow(bool waiting) override;
 
     void FindText(const QString& text, bool backward, bool caseSensitive) override;
     qreal ZoomFactor() const override { return m_zoom; }
@@ -162,6 +163,7 @@ private:
     // The address last reported by NavigateComplete.
     QString m_completedUrl;
     Activity m_activity = Activity::Shown;
+    bool m_waitingForWindow = false;
     std::function<QString()> m_homePage;
     QUrl m_searchPage = QUrl(QString::fromUtf8(BuildInfo::kSearchPage));
     std::function<QUrl()> m_chosenSearchPage;

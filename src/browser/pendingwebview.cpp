@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
 
 PendingWebView::PendingWebView(QObject* parent) : WebView(parent), m_host(new QWidget)
 {
@@ -33,20 +34,40 @@ PendingWebView::~PendingWebView()
 
 void PendingWebView::Attach(WebView* view)
 {
+    AttachView(view, nullptr);
+}
+
+bool PendingWebView::Choose(const QString& address)
+{
+    if (m_view || !m_choose)
+        return false;
+    const Chooser choose = std::exchange(m_choose, {});
+    const AheadPages::Taken taken = choose(address);
+    if (!taken.view)
+        return false;
+    AttachView(taken.view, taken.events);
+    return taken.events != nullptr;
+}
+
+void PendingWebView::AttachView(WebView* view, HeldEvents* events)
+{
     if (m_view || !view)
         return;
     m_view = view;
     view->setParent(this);
-    // Every event of the view is raised as this one's.
-    const QMetaObject& events = WebView::staticMetaObject;
-    for (int i = events.methodOffset(); i < events.methodCount(); ++i) {
-        const QMetaMethod method = events.method(i);
-        if (method.methodType() == QMetaMethod::Signal)
-            connect(view, method, this, method);
+    if (!events) {
+        // Every event of the view is raised as this one's.
+        const QMetaObject& meta = WebView::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                connect(view, method, this, method);
+        }
     }
     // Named as the view names its own control.
     QWidget* host = m_host;
-    connect(view, &WebView::TitleChange, host, [host](const QString& title) {
+    host->setAccessibleName(LoadFeedback::PageName(view->LocationName()));
+    connect(this, &WebView::TitleChange, host, [host](const QString& title) {
         host->setAccessibleName(LoadFeedback::PageName(title));
     });
     QWidget* control = view->widget();
@@ -71,6 +92,12 @@ void PendingWebView::Attach(WebView* view)
     for (const std::function<void(WebView&)>& call : waiting)
         call(*view);
     m_loadWaiting = false;
+    if (events) {
+        // What the page has done so far comes as it would have after the
+        // window's first Navigate; what it asks of the user is put to it now.
+        view->SetWaitingForWindow(false);
+        events->RaiseOn(*this);
+    }
 }
 
 void PendingWebView::Call(std::function<void(WebView&)> call)
@@ -90,6 +117,8 @@ void PendingWebView::Load(std::function<void(WebView&)> call)
 
 void PendingWebView::Navigate(const QString& address)
 {
+    if (Choose(address))
+        return;
     Load([address](WebView& view) { view.Navigate(address); });
 }
 
@@ -105,11 +134,13 @@ void PendingWebView::GoForward()
 
 void PendingWebView::GoHome()
 {
+    Choose(QString());
     Load([](WebView& view) { view.GoHome(); });
 }
 
 void PendingWebView::GoSearch()
 {
+    Choose(QString());
     Load([](WebView& view) { view.GoSearch(); });
 }
 

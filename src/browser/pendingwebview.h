@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/aheadpages.h"
 #include "browser/webview.h"
 
 #include <functional>
@@ -22,6 +23,12 @@ public:
 
     // Takes `view`, made with this object as its parent, as the real view.
     void Attach(WebView* view);
+    // For a window made while pages load ahead: the real view is chosen at
+    // the first load. `choose` gets the address of a first Navigate (empty
+    // for another load) and gives the page that loads it, whose events so
+    // far are raised here after that call, or a view of its own.
+    using Chooser = std::function<AheadPages::Taken(const QString& address)>;
+    void ChooseAtFirstLoad(Chooser choose) { m_choose = std::move(choose); }
     WebView* attached() const { return m_view; }
 
     QWidget* widget() override { return m_host; }
@@ -59,10 +66,14 @@ private:
     void Call(std::function<void(WebView&)> call);
     // A call that starts a load.
     void Load(std::function<void(WebView&)> call);
+    // True when the chosen view loads `address` already.
+    bool Choose(const QString& address);
+    void AttachView(WebView* view, HeldEvents* events);
 
     QPointer<QWidget> m_host;
     QPointer<WebView> m_view;
     QList<std::function<void(WebView&)>> m_waiting;
+    Chooser m_choose;
     bool m_loadWaiting = false;
     Activity m_activity = Activity::Shown;
     qreal m_zoom = 1.0;

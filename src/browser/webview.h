@@ -72,6 +72,10 @@ public:
     // may go, LeaveRefused when the user keeps it.
     virtual void RequestClose() = 0;
 
+    // The view has no window yet (it loads ahead of one): what its page
+    // asks of the user waits until a window shows it (false).
+    virtual void SetWaitingForWindow(bool waiting) { Q_UNUSED(waiting); }
+
     // The window is closing: ends what the page asks of the user. False
     // while the page cannot go yet; CloseReady follows once it can.
     virtual bool PrepareToClose() { return true; }

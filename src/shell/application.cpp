@@ -351,6 +351,9 @@ void StartEngine(EngineLoader& engine, Module1& module, MessageBoxes& messages,
         // The splash's three seconds start the engine.
         if (Bench::WarmupEnabled())
             engine.engine()->WarmUpBehind(module.Splash());
+        // And the first windows' pages load behind it.
+        if (Bench::AheadEnabled())
+            engine.LoadAhead(module.FirstAddresses());
         loaded();
     });
     QObject::connect(&engine, &EngineLoader::Failed, qApp, [&engine, &messages, &module] {

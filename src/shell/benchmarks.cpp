@@ -276,6 +276,11 @@ bool WarmupEnabled()
     return !qEnvironmentVariableIsSet("TAVROLIN_BENCH_NO_WARMUP");
 }
 
+bool AheadEnabled()
+{
+    return !qEnvironmentVariableIsSet("TAVROLIN_BENCH_NO_AHEAD");
+}
+
 void Attach(Module1& module)
 {
     if (qEnvironmentVariableIsSet("TAVROLIN_BENCH_MARKS"))

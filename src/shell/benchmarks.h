@@ -15,6 +15,8 @@ namespace Bench {
 int SplashDelayMs(int shippedMs);
 // False when TAVROLIN_BENCH_NO_WARMUP is set, to measure without it.
 bool WarmupEnabled();
+// False when TAVROLIN_BENCH_NO_AHEAD is set: no page loads behind the splash.
+bool AheadEnabled();
 // Watches the frame and the splash for the marks and drives the runs that
 // open more windows (TAVROLIN_BENCH_PAGES); see bench/README.md. Called
 // before Main, which may show and paint the frame already.
@@ -25,6 +27,10 @@ inline int SplashDelayMs(int shippedMs)
     return shippedMs;
 }
 inline bool WarmupEnabled()
+{
+    return true;
+}
+inline bool AheadEnabled()
 {
     return true;
 }

@@ -66,11 +66,40 @@ bool EngineLoader::ReadVersions(const QString& path, EngineVersions& versions, Q
 
 WebView* EngineLoader::NewWebView(QObject* owner, bool offTheRecord)
 {
+    if (m_engine && !offTheRecord && m_ahead && !m_ahead->isEmpty()) {
+        // Its first address decides whether it takes a page loading ahead.
+        auto* view = new PendingWebView(owner);
+        view->ChooseAtFirstLoad([this, view](const QString& address) {
+            AheadPages::Taken taken;
+            if (m_ahead && !address.isEmpty())
+                taken = m_ahead->Take(address, view);
+            if (!taken.view && m_engine)
+                taken.view = m_engine->NewWebView(view);
+            return taken;
+        });
+        return view;
+    }
     if (m_engine)
         return offTheRecord ? m_engine->NewPrivateWebView(owner) : m_engine->NewWebView(owner);
     auto* view = new PendingWebView(owner);
     m_waiting.append({view, offTheRecord});
     return view;
+}
+
+void EngineLoader::LoadAhead(const QStringList& addresses)
+{
+    frmSplash* splash = m_module ? m_module->Splash() : nullptr;
+    if (!m_engine || m_ahead || addresses.isEmpty() || !splash || !splash->isVisible())
+        return;
+    m_ahead = std::make_unique<AheadPages>(
+        [this](QObject* owner) { return m_engine->NewWebView(owner); });
+    // The frame's load opens its first windows before the splash goes.
+    connect(splash, &QObject::destroyed, this, [this] {
+        if (m_ahead)
+            m_ahead->Drop();
+    });
+    for (const QString& address : addresses)
+        m_ahead->Load(address);
 }
 
 void EngineLoader::LoadAfterFirstPaint(Module1& module)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/aheadpages.h"
 #include "browser/engine.h"
 
 #include <memory>
@@ -39,6 +40,14 @@ public:
     // A document window's web view: the engine's own once it is loaded, a
     // waiting one until then.
     WebView* NewWebView(QObject* owner, bool offTheRecord = false);
+
+    // Starts loading `addresses`, those the frame's first windows will open,
+    // while the splash is up; the windows take the pages that have loaded
+    // on meanwhile (browser/aheadpages.h). What no window has taken once
+    // the splash is gone is closed.
+    void LoadAhead(const QStringList& addresses);
+    // Pages loading ahead that no window has taken yet.
+    qsizetype aheadCount() const { return m_ahead ? m_ahead->size() : 0; }
 
     // Loads once a window of `module` has painted: behind the splash while
     // it waits, or after the frame's first paint when the frame comes at
@@ -81,6 +90,7 @@ private:
         bool offTheRecord = false;
     };
     QList<Waiting> m_waiting;
+    std::unique_ptr<AheadPages> m_ahead;
     Module1* m_module = nullptr;
     bool m_framePainted = false;
     bool m_queued = false;

@@ -1,6 +1,7 @@
 #include "shell/module1.h"
 
 #include "browser/frmbrowser.h"
+#include "browser/localtarget.h"
 #include "buildinfo.h"
 #include "platform/browsingdata.h"
 #include "platform/messageboxes.h"
@@ -131,6 +132,32 @@ void Module1::OpenBeforeWaiting(const QStringList& addresses)
         OpenWaitingAddresses();
 }
 
+QStringList Module1::FirstAddresses() const
+{
+    QStringList addresses;
+    if (m_waiting.isEmpty() && OpenPage == 1 && !StartPage.isEmpty())
+        addresses.append(StartPage);
+    for (const Request& request : m_waiting) {
+        if (request.addresses.isEmpty()) {
+            // A window at the start page; blank when there is none.
+            if (!StartPage.isEmpty())
+                addresses.append(StartPage);
+            continue;
+        }
+        if (request.addresses.size() > kAskAbove && !request.agreed)
+            break;
+        addresses.append(request.addresses);
+    }
+    // As the window's first Navigate gets them.
+    QStringList navigated;
+    for (const QString& address : std::as_const(addresses)) {
+        const LocalTarget target = ResolveLocalTarget(address);
+        if (target.problem.isEmpty() && !target.address.isEmpty())
+            navigated.append(target.address);
+    }
+    return navigated;
+}
+
 void Module1::OpenWaitingAddresses()
 {
     // Hand-overs during the question wait behind it.
@@ -216,6 +243,12 @@ void Module1::OpenSome()
 
 void Module1::RenderersLost()
 {
+    // Lost behind the splash (the first pages load there): asked once the
+    // frame shows.
+    if (MainFrame && !MainFrame->isVisible() && !m_renderersLost) {
+        m_renderersLostWaits = true;
+        return;
+    }
     if (std::exchange(m_renderersLost, true) || !MainFrame || !MainFrame->isVisible())
         return;
     QStringList addresses;
@@ -254,6 +287,8 @@ void Module1::Running()
 {
     if (OnRunning)
         OnRunning();
+    if (std::exchange(m_renderersLostWaits, false))
+        QTimer::singleShot(0, MainFrame.data(), [this] { RenderersLost(); });
     if (BrowsingData* data = services().data) {
         // Not inside the data's own call: the message box waits for the user.
         data->StatusChanged = [this] {

@@ -47,6 +47,10 @@ public:
     // the last run, before those handed over).
     void OpenBeforeWaiting(const QStringList& addresses);
     bool AddressesWaiting() const { return !m_waiting.isEmpty(); }
+    // What the frame's first windows will navigate to when it loads, as
+    // far as it is known now: the start page with Open Page 1, or the
+    // addresses handed over, not those still to be asked about.
+    QStringList FirstAddresses() const;
     // Opens what waits; the frame's load calls it.
     void OpenWaitingAddresses();
     // The frame closes: what is still to open is dropped.
@@ -111,4 +115,5 @@ private:
     bool m_asking = false;
     bool m_openingQueued = false;
     bool m_renderersLost = false;
+    bool m_renderersLostWaits = false;
 };

@@ -221,7 +221,7 @@ QString OpenFromOutsideTest::SocketFile() const
 
 bool OpenFromOutsideTest::CloseFromMenus(QProcess& program)
 {
-    const QString frame = VisibleFrameWindows(program.processId()).value(0);
+    const QString frame = ShownFrame(program.processId());
     if (frame.isEmpty() ||
         !Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame})) {
         qWarning("no frame to focus: %s", qPrintable(frame));
@@ -303,7 +303,7 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
     const quint16 port = FreeLocalPort();
     QProcess* first = Start({"a.htm", "b.htm"}, port);
     QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b"}));
-    const QString frame = VisibleFrameWindows(first->processId()).value(0);
+    const QString frame = ShownFrame(first->processId());
     QVERIFY(!frame.isEmpty());
     // The user is elsewhere; the hand-over brings the frame to the front.
     QVERIFY(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), RootWindow()}));
@@ -568,6 +568,9 @@ void OpenFromOutsideTest::lostPageProcessesRestartTheProgram()
     QProcess* program = Start({"a.htm", "b.htm"}, port);
     QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b"}));
     const qint64 pid = program->processId();
+    // The pages load behind the splash: their windows are there once the
+    // frame is.
+    QVERIFY(!ShownFrame(pid).isEmpty());
     QList<qint64> zygotes;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {

@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
@@ -79,7 +80,9 @@ QStringList VisibleFrameWindows(qint64 pid)
     return VisibleWindows(QStringLiteral("Tavrolin"), pid);
 }
 
-bool IsDialogWindow(const QString& window)
+namespace {
+
+bool HasWindowType(const QString& window, const QByteArray& type)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
@@ -89,7 +92,29 @@ bool IsDialogWindow(const QString& window)
     // "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, ..."
     const QByteArray shown = xprop.readAllStandardOutput();
     const qsizetype values = shown.indexOf(" = ");
-    return values >= 0 && shown.mid(values).contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    return values >= 0 && shown.mid(values).contains("_NET_WM_WINDOW_TYPE_" + type);
+}
+
+} // namespace
+
+bool IsDialogWindow(const QString& window)
+{
+    return HasWindowType(window, "DIALOG");
+}
+
+QString ShownFrame(qint64 pid, int timeoutMs)
+{
+    QString frame;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QStringList windows = VisibleFrameWindows(pid);
+            for (const QString& window : windows)
+                if (!HasWindowType(window, "SPLASH") && !HasWindowType(window, "DIALOG"))
+                    frame = window;
+            return !frame.isEmpty() && windows.size() == 1;
+        },
+        timeoutMs);
+    return shown ? frame : QString();
 }
 
 bool Xdotool(const QStringList& arguments)

@@ -36,6 +36,10 @@ QString ProgramCannotBeWatched();
 QStringList VisibleWindows(const QString& title, qint64 pid = 0);
 // The visible frames: windows titled exactly "Tavrolin".
 QStringList VisibleFrameWindows(qint64 pid = 0);
+// The frame of process `pid` once it shows, waited for up to `timeoutMs`:
+// its splash bears the same title, and the pages of the first windows may
+// load behind it. Empty when none showed.
+QString ShownFrame(qint64 pid, int timeoutMs = 30000);
 // Whether `window` tells the window manager it is a dialog (a message box
 // is; the frame and the splash are not).
 bool IsDialogWindow(const QString& window);

@@ -6,8 +6,7 @@
 #include <QWidget>
 #include <utility>
 
-template <typename... Args>
-void HeldEvents::Hold(WebView& source, void (WebView::*signal)(Args...))
+template <typename... Args> void HeldEvents::Hold(WebView& source, void (WebView::*signal)(Args...))
 {
     connect(&source, signal, this, [this, signal](Args... args) {
         Add([signal, args...](WebView& target) { (target.*signal)(args...); });

@@ -21,6 +21,11 @@ void FakeWebView::Navigate(const QString& address)
     navigations.append(address);
 }
 
+void FakeWebView::SetWaitingForWindow(bool waiting)
+{
+    calls.append(QStringLiteral("SetWaitingForWindow:%1").arg(int(waiting)));
+}
+
 void FakeWebView::GoBack()
 {
     calls.append(QStringLiteral("GoBack"));

@@ -43,6 +43,7 @@ public:
     QString PrintProblem() const override { return printProblem; }
     bool CanAskToLeave() const override { return m_leaveHandler; }
     void RequestClose() override;
+    void SetWaitingForWindow(bool waiting) override;
 
     // What the engine would report.
     void setTitle(const QString& title) { m_title = title; }

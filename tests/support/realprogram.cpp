@@ -10,9 +10,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTest>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 ProgramHome::ProgramHome()

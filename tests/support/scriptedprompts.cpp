@@ -2,28 +2,38 @@
 
 #include "browser/pagetexts.h"
 
-void ScriptedPrompts::Ask(const QString& kind, const QString& site, const QString& text, bool* stop)
+#include <QWidget>
+
+namespace {
+const QWidget* WindowOf(const QWidget* parent)
 {
-    questions.append({kind, site, text, false, stop != nullptr});
+    return parent ? parent->window() : nullptr;
+}
+} // namespace
+
+void ScriptedPrompts::Ask(QWidget* parent, const QString& kind, const QString& site,
+                          const QString& text, bool* stop)
+{
+    questions.append({kind, site, text, false, stop != nullptr, WindowOf(parent)});
     if (stop)
         *stop = stopWhenOffered;
 }
 
-void ScriptedPrompts::Alert(QWidget*, const QString& site, const QString& text, bool* stop)
+void ScriptedPrompts::Alert(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    Ask(QStringLiteral("alert"), site, text, stop);
+    Ask(parent, QStringLiteral("alert"), site, text, stop);
 }
 
-bool ScriptedPrompts::Confirm(QWidget*, const QString& site, const QString& text, bool* stop)
+bool ScriptedPrompts::Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    Ask(QStringLiteral("confirm"), site, text, stop);
+    Ask(parent, QStringLiteral("confirm"), site, text, stop);
     return confirmAnswer;
 }
 
-bool ScriptedPrompts::Prompt(QWidget*, const QString& site, const QString& text, QString* value,
-                             bool* stop)
+bool ScriptedPrompts::Prompt(QWidget* parent, const QString& site, const QString& text,
+                             QString* value, bool* stop)
 {
-    Ask(QStringLiteral("prompt"), site, text + QLatin1Char('|') + *value, stop);
+    Ask(parent, QStringLiteral("prompt"), site, text + QLatin1Char('|') + *value, stop);
     if (!promptAnswer)
         return false;
     *value = *promptAnswer;
@@ -37,10 +47,10 @@ void ScriptedPrompts::AskToStopPage(QWidget*, const QString& site, std::function
         answer(*stopPageAnswer);
 }
 
-bool ScriptedPrompts::SignIn(QWidget*, const QString& site, const QString& realm, bool proxy,
+bool ScriptedPrompts::SignIn(QWidget* parent, const QString& site, const QString& realm, bool proxy,
                              QString* user, QString* password)
 {
-    questions.append({QStringLiteral("signin"), site, realm, proxy});
+    questions.append({QStringLiteral("signin"), site, realm, proxy, false, WindowOf(parent)});
     if (signInAnswers.isEmpty())
         return false;
     const auto answer = signInAnswers.takeFirst();
@@ -49,10 +59,10 @@ bool ScriptedPrompts::SignIn(QWidget*, const QString& site, const QString& realm
     return true;
 }
 
-void ScriptedPrompts::AllowFeature(QWidget*, const QString& site, const QString& feature,
+void ScriptedPrompts::AllowFeature(QWidget* parent, const QString& site, const QString& feature,
                                    std::function<void(bool)> answer)
 {
-    questions.append({QStringLiteral("feature"), site, feature});
+    questions.append({QStringLiteral("feature"), site, feature, false, false, WindowOf(parent)});
     if (holdFeatures)
         heldFeatures.append(std::move(answer));
     else

@@ -19,6 +19,8 @@ public:
         QString text; // message, realm or feature name
         bool proxy = false;
         bool stopOffered = false;
+        // The window the question was put over (its parent's).
+        const QWidget* window = nullptr;
     };
 
     QList<Question> questions;
@@ -66,5 +68,6 @@ public:
     int count(const QString& kind) const;
 
 private:
-    void Ask(const QString& kind, const QString& site, const QString& text, bool* stop);
+    void Ask(QWidget* parent, const QString& kind, const QString& site, const QString& text,
+             bool* stop);
 };

@@ -532,8 +532,10 @@ void tst_EngineDownloads::cancelInDialog()
     QVERIFY(m_ended->isEmpty());
     QVERIFY(!ProgressWindow());
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QVERIFY(FilesIn(downloads).isEmpty());
-    QVERIFY(FilesIn(m_folder->path()).isEmpty());
+    // The engine may have begun the file in the Downloads folder before it
+    // asked; a cancelled download's file goes on the engine's own thread.
+    QTRY_COMPARE_WITH_TIMEOUT(FilesIn(downloads), QStringList(), kEngineTimeout);
+    QCOMPARE(FilesIn(m_folder->path()), QStringList());
 }
 
 void tst_EngineDownloads::cancelMidway()

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -101,7 +102,12 @@ void EngineProfile::ClearData(int kinds)
         profile()->cookieStore()->deleteAllCookies();
         if (!isOffTheRecord()) {
             QDir().mkpath(storagePath());
-            QFile note(QDir(storagePath()).filePath(QLatin1String(kClearSiteDataNote)));
+            const QString path = QDir(storagePath()).filePath(QLatin1String(kClearSiteDataNote));
+            // Opening a FIFO planted there would wait for a reader.
+            if (QFileInfo(path).isSymLink() ||
+                (QFileInfo::exists(path) && !QFileInfo(path).isFile()))
+                QFile::remove(path);
+            QFile note(path);
             if (note.open(QIODevice::WriteOnly))
                 note.write("The sites' storage here is removed at the next start.\n");
         }

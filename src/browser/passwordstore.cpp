@@ -1,5 +1,6 @@
 #include "browser/passwordstore.h"
 
+#include "platform/plainfile.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 namespace {
 
 const QString kService = QStringLiteral("Tavrolin");
+// The index names sites and users only; far less than this.
+constexpr qint64 kMaximumIndexSize = 16 << 20;
 
 // Jobs have no parent and delete themselves once finished: the secret
 // store's answer may come after this store has gone, and a job deleted
@@ -172,10 +175,11 @@ void PasswordStore::RemoveAll()
 
 void PasswordStore::LoadIndex()
 {
-    QFile file(m_indexFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device in the index's place is not read.
+    const PlainFile::Reading file = PlainFile::Read(m_indexFile, kMaximumIndexSize);
+    if (file.outcome != PlainFile::Reading::Outcome::Read)
         return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = QJsonDocument::fromJson(file.bytes).object();
     const QJsonObject sites = root.value(QLatin1String("sites")).toObject();
     for (auto it = sites.begin(); it != sites.end(); ++it) {
         QStringList users;
@@ -200,6 +204,11 @@ bool PasswordStore::WriteIndex() const
     QJsonObject root;
     root.insert(QLatin1String("sites"), sites);
     root.insert(QLatin1String("never"), QJsonArray::fromStringList(m_refused));
+    // QSaveFile would write through a link to a device, or replace what is
+    // there; the names stay in memory for this run instead.
+    const QFileInfo existing(m_indexFile);
+    if ((existing.exists() || existing.isSymLink()) && !PlainFile::IsRegularFile(m_indexFile))
+        return false;
     QDir().mkpath(QFileInfo(m_indexFile).absolutePath());
     QSaveFile file(m_indexFile);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,11 +1,17 @@
 #include "platform/openfiledialog.h"
 
+#include "platform/plainfile.h"
+
+#include <cstdio>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 namespace {
@@ -56,6 +62,18 @@ void KeepFileDialogStateIn(const QString& folder)
     // The dialogs open QSettings(UserScope, "QtProject") in the default
     // format; the program's settings use a format of their own, which this
     // leaves alone.
+    const QString record = QDir(folder).filePath(QStringLiteral("QtProject.conf"));
+    if (QFileInfo::exists(record) && !PlainFile::IsRegularFile(record)) {
+        // Qt would wait on a FIFO there, or read a device without end, as
+        // each dialog opens: this run's dialogs keep their state elsewhere.
+        static QTemporaryDir elsewhere;
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QStringLiteral("tavrolin: %1 が通常のファイルではないため、"
+                                                   "ファイル ダイアログの状態を保存しません。")
+                                        .arg(record)));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere.path());
+        return;
+    }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 

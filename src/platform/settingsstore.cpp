@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QLockFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -69,7 +70,12 @@ QString Unquote(const QString& text)
 bool ReadIni(QIODevice& device, QSettings::SettingsMap& map)
 {
     QString section;
-    const QStringList lines = QString::fromUtf8(device.readAll()).split(u'\n');
+    // Checked before QSettings opens the file; a file grown since then is
+    // not read on without end.
+    const QByteArray bytes = device.read(QSettingsStore::kMaximumSize + 1);
+    if (bytes.size() > QSettingsStore::kMaximumSize)
+        return false;
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (const QString& rawLine : lines) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
@@ -113,6 +119,24 @@ bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map)
     return device.write(bytes) == bytes.size();
 }
 
+// Why `file` cannot be read or written as a settings file; empty when it is
+// missing or a regular file (also through a link) of a size a settings file
+// has.
+QString Unusable(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QString();
+    if (!PlainFile::IsRegularFile(file))
+        return QStringLiteral("設定ファイル %1 が通常のファイルではないため、読み込めません。")
+            .arg(file);
+    if (info.size() > QSettingsStore::kMaximumSize)
+        return QStringLiteral("設定ファイル %1 が %2 MiB を超えるため、読み込みません。")
+            .arg(file)
+            .arg(QSettingsStore::kMaximumSize >> 20);
+    return QString();
+}
+
 QSettings::Format TextIniFormat()
 {
     static const QSettings::Format format =
@@ -122,16 +146,32 @@ QSettings::Format TextIniFormat()
 } // namespace
 
 QSettingsStore::QSettingsStore()
-    : m_settings(std::make_unique<QSettings>(TextIniFormat(), QSettings::UserScope, kApplication,
-                                             kApplication))
-{
-    StaleLocks::Remove(m_settings->fileName());
-}
+    : QSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1Char('/') + kApplication + QLatin1Char('/') + kApplication +
+                         QStringLiteral(".ini"),
+                     true)
+{}
 
-QSettingsStore::QSettingsStore(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, TextIniFormat()))
+QSettingsStore::QSettingsStore(const QString& iniFile) : QSettingsStore(iniFile, false) {}
+
+QSettingsStore::QSettingsStore(const QString& iniFile, bool userScope)
+    : m_file(QFileInfo(iniFile).absoluteFilePath())
 {
-    StaleLocks::Remove(m_settings->fileName());
+    // QSettings reads its files as it is made, so they are looked at first.
+    m_readProblem = Unusable(m_file);
+    if (!m_readProblem.isEmpty())
+        return;
+    // The user scope also reads the maker's file beside the folder
+    // (TAVROLIN.ini in the config folder); one that is no settings file is
+    // left out, as a missing one would be.
+    const QString makersFile = QFileInfo(QFileInfo(m_file).absolutePath()).absolutePath() +
+                               QLatin1Char('/') + kApplication + QStringLiteral(".ini");
+    if (userScope && Unusable(makersFile).isEmpty())
+        m_settings = std::make_unique<QSettings>(TextIniFormat(), QSettings::UserScope,
+                                                 kApplication, kApplication);
+    else
+        m_settings = std::make_unique<QSettings>(m_file, TextIniFormat());
+    StaleLocks::Remove(m_file);
 }
 
 QSettingsStore::~QSettingsStore()
@@ -146,7 +186,7 @@ QString QSettingsStore::GetSetting(const QString& section, const QString& key,
     const QString path = Path(section, key);
     if (const auto pending = m_pending.constFind(path); pending != m_pending.cend())
         return *pending;
-    return m_settings->value(path, defaultValue).toString();
+    return m_settings ? m_settings->value(path, defaultValue).toString() : defaultValue;
 }
 
 void QSettingsStore::SaveSetting(const QString& section, const QString& key, const QString& value)
@@ -159,7 +199,16 @@ bool QSettingsStore::Flush()
     m_problem.clear();
     if (m_pending.isEmpty())
         return true;
-    const QString lock = m_settings->fileName() + QStringLiteral(".lock");
+    // What this run keeps stays in memory; what is there stays as it is.
+    if (!m_readProblem.isEmpty()) {
+        m_problem = m_readProblem;
+        return false;
+    }
+    // Something else put in the file's place since it was read.
+    m_problem = Unusable(m_file);
+    if (!m_problem.isEmpty())
+        return false;
+    const QString lock = m_file + QStringLiteral(".lock");
     // On a first run the folder is not there yet; QSettings would make it,
     // but only after the lock below, which needs it.
     QDir().mkpath(QFileInfo(lock).absolutePath());
@@ -202,7 +251,12 @@ QString QSettingsStore::FlushProblem() const
     return m_problem;
 }
 
+QString QSettingsStore::ReadProblem() const
+{
+    return m_readProblem;
+}
+
 QString QSettingsStore::Location() const
 {
-    return m_settings->fileName();
+    return m_file;
 }

@@ -1,5 +1,7 @@
 #include "platform/sqlitebrowsingdata.h"
 
+#include "platform/plainfile.h"
+
 #include <limits>
 #include <QCoreApplication>
 #include <QDir>
@@ -227,6 +229,15 @@ Status BrowsingDataWorker::OpenAndMigrate(QString* detail, QList<BrowsingData::A
     if (!m_driverAvailable) {
         *detail = QStringLiteral("QSQLITE");
         return Status::Failed;
+    }
+    // SQLite would open a FIFO or a device in the file's place, or in its
+    // journal's, and wait on it or write into it.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = m_path + QLatin1String(suffix);
+        if (QFileInfo(file).exists() && !PlainFile::IsRegularFile(file)) {
+            *detail = QStringLiteral("%1 が通常のファイルではありません").arg(file);
+            return Status::Failed;
+        }
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);

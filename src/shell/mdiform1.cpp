@@ -428,8 +428,10 @@ void MDIForm1::MDIForm_QueryUnload()
         return;
     // Said once a run: a close that a page held back and the user asks again
     // fails the same way.
+    // A file that could not be read was named at start already.
     MessageBoxes* messages = m_module.services().messages;
-    if (m_saveFailureShown || m_module.ClosingUnattended || !messages)
+    if (m_saveFailureShown || m_module.ClosingUnattended || !messages ||
+        !store.ReadProblem().isEmpty())
         return;
     m_saveFailureShown = true;
     messages->Show(this, QString::fromLatin1(BuildInfo::kTitle),

@@ -6,6 +6,7 @@
 #include "platform/browsingdata.h"
 #include "platform/messageboxes.h"
 #include "platform/settings.h"
+#include "platform/settingsstore.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/windowcommands.h"
@@ -287,6 +288,7 @@ void Module1::Running()
 {
     if (OnRunning)
         OnRunning();
+    ShowSettingsNotice();
     if (std::exchange(m_renderersLostWaits, false))
         QTimer::singleShot(0, MainFrame.data(), [this] { RenderersLost(); });
     if (BrowsingData* data = services().data) {
@@ -297,6 +299,21 @@ void Module1::Running()
         };
         ShowDataNotice();
     }
+}
+
+void Module1::ShowSettingsNotice()
+{
+    SettingsStore* settings = services().settings;
+    if (!settings || settings->ReadProblem().isEmpty() || !MainFrame)
+        return;
+    const QString text = settings->ReadProblem() +
+                         QStringLiteral("\n既定の設定で起動しました。終了するまで設定は保存されま"
+                                        "せん。ファイルはそのまま残してあります。");
+    std::fprintf(stderr, "tavrolin: %s\n", qUtf8Printable(settings->ReadProblem()));
+    std::fflush(stderr);
+    if (services().messages)
+        services().messages->Show(MainFrame, QString::fromLatin1(BuildInfo::kTitle), text,
+                                  MessageBoxes::Icon::Warning);
 }
 
 void Module1::ShowDataNotice()

@@ -71,6 +71,8 @@ public:
     std::function<void()> OnRunning;
     std::function<void()> OnStopping;
     // Says once, over the frame, that the history cannot be kept this run.
+    // A settings file that could not be read is named once the frame runs.
+    void ShowSettingsNotice();
     void ShowDataNotice();
     // The engine can start no page process any more: asks whether to start
     // the program again with the open windows, and if so closes it.

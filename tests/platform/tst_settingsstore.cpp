@@ -4,8 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class SettingsStoreTest : public QObject
 {
@@ -115,6 +117,86 @@ private slots:
         }
         QSettingsStore reopened(file);
         QCOMPARE(reopened.GetSetting("Config", "Version", "0"), QString("100"));
+    }
+
+    // QSettings would wait on a FIFO or read a device without end; the store
+    // reads none of them, gives the defaults, and writes nothing over them,
+    // also when one takes the file's place after it was read.
+    void fileThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("afterOpening");
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "zero" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("larger than any settings file") << "large" << false;
+        QTest::newRow("FIFO after opening") << "fifo" << true;
+        QTest::newRow("link to /dev/zero after opening") << "zero" << true;
+    }
+    void fileThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, afterOpening);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("TAVROLIN.ini");
+        auto plant = [&] {
+            QFile::remove(file);
+            if (kind == QLatin1String("fifo")) {
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            } else if (kind == QLatin1String("zero")) {
+                QVERIFY(QFile::link("/dev/zero", file));
+            } else if (kind == QLatin1String("folder")) {
+                QVERIFY(QDir().mkpath(file));
+            } else {
+                QFile large(file);
+                QVERIFY(large.open(QIODevice::WriteOnly));
+                QVERIFY(large.write("[Config]\nVersion=100\n") > 0);
+                QVERIFY(large.resize(QSettingsStore::kMaximumSize + 1));
+            }
+        };
+        if (afterOpening) {
+            QFile plain(file);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write("[Config]\nVersion=100\n");
+        } else {
+            plant();
+        }
+        QSettingsStore store(file);
+        QCOMPARE(store.ReadProblem().isEmpty(), afterOpening);
+        if (afterOpening) {
+            QCOMPARE(store.GetSetting("Config", "Version", "0"), QString("100"));
+            plant();
+        } else {
+            QVERIFY2(store.ReadProblem().contains(file), qPrintable(store.ReadProblem()));
+            QCOMPARE(store.GetSetting("Config", "Version", "0"), QString("0"));
+        }
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &before), 0);
+        store.SaveSetting("Status", "Form Top", "15");
+        QVERIFY(!store.Flush());
+        QVERIFY2(store.FlushProblem().contains(file), qPrintable(store.FlushProblem()));
+        // Kept for this run.
+        QCOMPARE(store.GetSetting("Status", "Form Top", "0"), QString("15"));
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+    }
+
+    // The user's file is where QSettings puts it; the store names it before
+    // QSettings reads it, so the two must agree.
+    void userFileIsWhereQSettingsKeepsIt()
+    {
+        QTemporaryDir config;
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString expected =
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVROLIN", "TAVROLIN")
+                .fileName();
+        const QString location = QSettingsStore().Location();
+        qputenv("XDG_CONFIG_HOME", saved);
+        QCOMPARE(location, expected);
+        QVERIFY(location.startsWith(config.path()));
     }
 
     void locationIsTheFile()

@@ -2,6 +2,7 @@
 // configuration folder and ends it with signals, as a session logout, a
 // closed terminal or Ctrl+C would.
 #include "platform/settings.h"
+#include "support/httpserver.h"
 #include "support/realprogram.h"
 #include "support/temporarysettings.h"
 #include "support/warnings.h"
@@ -207,6 +208,113 @@ private slots:
             QCOMPARE(FileBytes(m_ini), before);
         }
         // Nothing planted was written through: /dev/zero is the device still.
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
+    }
+
+    // Files the program reads as it starts, as something that is no file:
+    // the settings file itself, the history database's journal, the
+    // index of saved sign-ins and the file dialogs' record. The program
+    // starts and answers, says so where the user loses something, neither
+    // reads nor replaces what is there, and a signal still ends it.
+    void readFilesThatAreNoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shows");
+        const QString ini = QStringLiteral("config/TAVROLIN/TAVROLIN.ini");
+        const QString data = QStringLiteral("data/TAVROLIN/TAVROLIN/");
+        QTest::newRow("settings file is a FIFO") << ini << "fifo"
+                                                 << "notice";
+        QTest::newRow("settings file links to /dev/zero") << ini << "zero"
+                                                          << "notice";
+        QTest::newRow("settings file is a folder") << ini << "folder"
+                                                   << "notice";
+        QTest::newRow("history's journal is a FIFO") << data + "tavrolin.sqlite-wal"
+                                                     << "fifo"
+                                                     << "notice";
+        QTest::newRow("sign-ins index is a FIFO") << data + "signins.json"
+                                                  << "fifo"
+                                                  << "page";
+        QTest::newRow("sign-ins index links to /dev/zero") << data + "signins.json"
+                                                           << "zero"
+                                                           << "page";
+        QTest::newRow("file dialogs' record is a FIFO") << "config/TAVROLIN/QtProject.conf"
+                                                        << "fifo"
+                                                        << "dialog";
+    }
+    void readFilesThatAreNoFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, shows);
+        HttpServer server;
+        QVERIFY(server.Start());
+        server.Route("/start", [](const HttpServer::Request&) {
+            return HttpServer::Response::Html("<title>Start</title>start");
+        });
+        WriteFile(m_ini, "[Config]\nVersion=100\nStart Page=" +
+                             server.url(QStringLiteral("/start")).toEncoded() +
+                             "\nMax Form=1\nOpen Page=1\n");
+        const QString path = QDir(m_home->path()).filePath(name);
+        QFile::remove(path);
+        if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        StartProgram();
+        if (shows == QLatin1String("notice")) {
+            QVERIFY2(QTest::qWaitFor([&] { return !FrameDialog().isEmpty(); }, 60000),
+                     "no message showed");
+        } else {
+            // The start page is asked for once the engine, and with it the
+            // sign-ins, has loaded.
+            QVERIFY2(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 60000),
+                     "the start page was not loaded");
+        }
+        if (shows == QLatin1String("dialog")) {
+            // File, then its open item; keys lost before the frame takes
+            // input are sent again.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             const QString frame =
+                                 VisibleFrameWindows(m_program->processId()).value(0);
+                             if (!frame.isEmpty())
+                                 Xdotool({QStringLiteral("windowfocus"), frame});
+                             Xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
+                                      QStringLiteral("300"), QStringLiteral("alt+f"),
+                                      QStringLiteral("o")});
+                             return QTest::qWaitFor(
+                                 [&] {
+                                     for (const QString& window : VisibleWindows(
+                                              QStringLiteral(".+"), m_program->processId())) {
+                                         if (IsDialogWindow(window))
+                                             return true;
+                                     }
+                                     return false;
+                                 },
+                                 2000);
+                         },
+                         30000),
+                     "the open dialog did not show");
+        }
+        QCOMPARE(::kill(pid_t(m_program->processId()), SIGTERM), 0);
+        QVERIFY2(m_program->waitForFinished(30000), "the program did not end");
+        QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program->exitCode(), 0);
+        if (name.endsWith(QLatin1String(".ini"))) {
+            const QByteArray said = m_program->readAllStandardError();
+            QVERIFY2(said.contains(QFile::encodeName(path)), said.constData());
+        }
+        // Left as it was, and nothing was written through it.
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
         QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
     }
 

@@ -49,6 +49,9 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
             &EnginePage::onRequestBlocked);
     WatchPopups();
     WatchSignIns();
+    // The link under the pointer, or the one Tab has reached.
+    connect(this, &QWebEnginePage::linkHovered, this,
+            [this](const QString& link) { m_followedLink = QUrl(link); });
 }
 
 // The engine refuses a window that a page opens without the user's click
@@ -592,6 +595,16 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
     const bool byUser = type == NavigationTypeTyped || type == NavigationTypeBackForward ||
                         type == NavigationTypeReload;
     if (!byUser && !AddressRules::PageMayOpen(this->url(), url)) {
+        emit navigationRefused(url);
+        return false;
+    }
+    // A page opened from disk takes its window to the web only along the
+    // link the user follows, as it opens windows: a script's address, or a
+    // form its script fills and sends, could carry what the page read. A
+    // redirect continues what was allowed.
+    if (isMainFrame && !byUser && type != NavigationTypeRedirect &&
+        !AddressRules::ScriptWindowMayOpen(this->url(), url) &&
+        !(type == NavigationTypeLinkClicked && url == m_followedLink)) {
         emit navigationRefused(url);
         return false;
     }

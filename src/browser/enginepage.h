@@ -162,5 +162,6 @@ private:
     // A sign-in form sent from this page, until the next page has loaded.
     std::optional<SentSignIn> m_sentSignIn;
     QUrl m_goingTo;
+    QUrl m_followedLink;
     EngineHangWatch m_hangWatch;
 };

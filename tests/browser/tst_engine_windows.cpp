@@ -58,6 +58,8 @@ private slots:
     void popUpsNeedAClick();
     void blockedPopUpIsToldAndOffered();
     void localPageScriptWindowsStayOffTheWeb();
+    void localPageLinksFollowedByKeysGo();
+    void localPageScriptCannotTakeItsWindowToTheWeb();
     void hoveredLookAlikesShownAsPunycode_data();
     void hoveredLookAlikesShownAsPunycode();
     void rendererCrashTakesItsSiteAndRefreshReloads();
@@ -264,6 +266,128 @@ void tst_EngineWindows::localPageScriptWindowsStayOffTheWeb()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().at(1)->windowTitle(),
                               QStringLiteral("Page followed"), kEngineTimeout);
     QCOMPARE(RequestsFor(m_server, "/page", "leak=secret"), 0);
+}
+
+// A link the user reaches with Tab and follows with Enter is the user's as
+// much as one clicked: its window opens, and the same link in the page's own
+// window goes too.
+void tst_EngineWindows::localPageLinksFollowedByKeysGo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pagePath = dir.filePath(QStringLiteral("local.htm"));
+    const QByteArray web = m_server.url(QStringLiteral("/page")).toString().toUtf8();
+    WriteTestPage(pagePath, "Local",
+                  "<p><a id=window target=_blank href='" + web +
+                      "?keyed'>window</a></p>"
+                      "<p><a id=same href='" +
+                      web + "?same'>same</a></p>");
+    frmBrowser* opener = m_fixture->Open(QUrl::fromLocalFile(pagePath).toString());
+    EnginePage* page = PageOf(opener);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Local"), kEngineTimeout);
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+    QVERIFY(WaitUntilPageTakesInput(view));
+    // Tab until the link has the focus, as the user would.
+    auto tabTo = [&](const QString& id) {
+        return QTest::qWaitFor(
+            [&] {
+                if (EvaluateJs(page, QStringLiteral("document.activeElement.id")).toString() == id)
+                    return true;
+                QTest::keyClick(view->focusProxy(), Qt::Key_Tab);
+                return false;
+            },
+            kEngineTimeout);
+    };
+    QVERIFY(tabTo(QStringLiteral("window")));
+    QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().size(), 2, kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->Forms().at(1)->windowTitle(), QStringLiteral("Page keyed"),
+                              kEngineTimeout);
+
+    m_fixture->Activate(opener);
+    QVERIFY(WaitUntilPageTakesInput(view));
+    QVERIFY(tabTo(QStringLiteral("same")));
+    QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Page same"), kEngineTimeout);
+}
+
+// A page opened from disk cannot send what it read to the web by taking its
+// own window there: not by script, not from the user's click on something
+// else, not in place of the link the user clicked, not in a form its script
+// sends; the link itself goes.
+void tst_EngineWindows::localPageScriptCannotTakeItsWindowToTheWeb()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pagePath = dir.filePath(QStringLiteral("local.htm"));
+    const QByteArray web = m_server.url(QStringLiteral("/page")).toString().toUtf8();
+    WriteTestPage(pagePath, "Local",
+                  "<button id=go style='width:200px;height:60px'"
+                  " onclick=\"location = '" +
+                      web +
+                      "?leak=clicked'\">go</button>"
+                      "<p><a id=swapped href='" +
+                      web + "?shown' onclick=\"location.href = '" + web +
+                      "?leak=swapped'; return false\""
+                      " style='display:block;width:200px;height:60px'>swapped</a></p>"
+                      "<form id=f action='" +
+                      web +
+                      "'><input type=hidden name=leak value=form></form>"
+                      "<button id=send style='width:200px;height:60px'"
+                      " onclick='f.submit()'>send</button>"
+                      "<p><a id=link href='" +
+                      web +
+                      "?followed'"
+                      " style='display:block;width:200px;height:60px'>link</a></p>"
+                      "<script>setTimeout(() => { location.assign('" +
+                      web + "?leak=unasked'); }, 0);</script>");
+    frmBrowser* form = m_fixture->Open(QUrl::fromLocalFile(pagePath).toString());
+    // Every text the status bar showed: the load's own texts follow a refusal.
+    QString status;
+    QStringList said;
+    connect(form, &frmBrowser::PanelTextChanged, this, [&](int, const QString& text) {
+        status = text;
+        said.append(text);
+    });
+    const auto refused = [&](const char* leak) {
+        return said.contains(QStringLiteral("このページからは開けません: %1?%2")
+                                 .arg(QString::fromUtf8(web), QLatin1String(leak)));
+    };
+    EnginePage* page = PageOf(form);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Local"), kEngineTimeout);
+    QWebEngineView* view = QWebEngineView::forPage(page);
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(refused("leak=unasked"), kEngineTimeout);
+    QVERIFY(WaitUntilPageTakesInput(view));
+
+    ClickElement(view, QStringLiteral("#go"));
+    QTRY_VERIFY_WITH_TIMEOUT(refused("leak=clicked"), kEngineTimeout);
+    // Onto a link until the status bar names it: a move may be dropped while
+    // the engine's drawing widget settles on a loaded machine.
+    const auto hover = [&](const QPoint& at, const QString& shown) {
+        return QTest::qWaitFor(
+            [&] {
+                QTest::mouseMove(view->focusProxy(), at + QPoint(300, 0));
+                QTest::mouseMove(view->focusProxy(), at);
+                return QTest::qWaitFor([&] { return status.endsWith(shown); }, 1000);
+            },
+            kEngineTimeout);
+    };
+    const QPoint swapped = ElementCenter(page, QStringLiteral("#swapped"));
+    QVERIFY(hover(swapped, QStringLiteral("?shown")));
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, swapped);
+    QTRY_VERIFY_WITH_TIMEOUT(refused("leak=swapped"), kEngineTimeout);
+    ClickElement(view, QStringLiteral("#send"));
+    QTRY_VERIFY_WITH_TIMEOUT(refused("leak=form"), kEngineTimeout);
+    QCOMPARE(page->url(), QUrl::fromLocalFile(pagePath));
+
+    const QPoint link = ElementCenter(page, QStringLiteral("#link"));
+    QVERIFY(hover(link, QStringLiteral("?followed")));
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, link);
+    QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("Page followed"), kEngineTimeout);
+    for (const char* leak : {"leak=unasked", "leak=clicked", "leak=swapped", "leak=form"})
+        QVERIFY2(RequestsFor(m_server, "/page", leak) == 0, leak);
 }
 
 void tst_EngineWindows::hoveredLookAlikesShownAsPunycode_data()

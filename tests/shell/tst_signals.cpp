@@ -268,8 +268,13 @@ private slots:
         m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
         StartProgram();
         if (shows == QLatin1String("notice")) {
-            QVERIFY2(QTest::qWaitFor([&] { return !FrameDialog().isEmpty(); }, 60000),
-                     "no message showed");
+            const bool shown = QTest::qWaitFor([&] { return !FrameDialog().isEmpty(); }, 60000);
+            QVERIFY2(shown,
+                     qPrintable(QStringLiteral("no message showed; program %1; said: %2")
+                                    .arg(m_program->state() == QProcess::Running
+                                             ? QStringLiteral("runs")
+                                             : QStringLiteral("ended"),
+                                         QString::fromUtf8(m_program->readAllStandardError()))));
         } else {
             // The start page is asked for once the engine, and with it the
             // sign-ins, has loaded.

@@ -23,6 +23,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineView>
 #include <utility>
 
@@ -49,6 +50,7 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
             &EnginePage::onRequestBlocked);
     WatchPopups();
     WatchSignIns();
+    WatchScriptDialogs();
     // The link under the pointer, or the one Tab has reached.
     connect(this, &QWebEnginePage::linkHovered, this,
             [this](const QString& link) { m_followedLink = QUrl(link); });
@@ -298,6 +300,9 @@ void EnginePage::OfferSignIns(const QString& site)
 EnginePage::~EnginePage()
 {
     RefusePermissions();
+    m_engine.scriptDialogs().Remove(m_dialogToken);
+    for (const ScriptDialogRequest& asked : std::exchange(m_scriptDialogs, {}))
+        ScriptDialogChannel::Answer(asked.job, false);
 }
 
 PagePrompts& EnginePage::prompts() const
@@ -399,6 +404,7 @@ void EnginePage::SetWaitingForWindow(bool waiting)
     emit windowWaitOver();
     if (!m_permissions.isEmpty())
         AskPermission();
+    ShowScriptDialog();
 }
 
 bool EnginePage::WaitForWindow()
@@ -418,8 +424,87 @@ void EnginePage::EndScriptDialogs()
 {
     m_closing = true;
     emit windowWaitOver();
+    const bool waiting = !m_scriptDialogs.isEmpty();
+    CancelWaitingScriptDialogs();
     if (m_dialogDepth > 0)
         prompts().CancelScriptDialogs(scriptDialogOwner());
+    else if (waiting)
+        emit scriptDialogsEnded();
+}
+
+// The token lets the channel tell this page's requests from any other's;
+// no other page learns it.
+void EnginePage::WatchScriptDialogs()
+{
+    m_dialogToken = QUuid::createUuid().toString(QUuid::Id128);
+    m_engine.scriptDialogs().Add(m_dialogToken, this, [this](const ScriptDialogRequest& request) {
+        onScriptDialogAsked(request);
+    });
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tavrolin-script-dialogs"));
+    script.setSourceCode(ScriptDialogChannel::PageScript(m_dialogToken));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    // The page's own alert, confirm and prompt, before any script of the page.
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    scripts().insert(script);
+}
+
+void EnginePage::onScriptDialogAsked(const ScriptDialogRequest& request)
+{
+    connect(request.job.data(), &QObject::destroyed, this, &EnginePage::onScriptDialogRequestGone);
+    m_scriptDialogs.append(request);
+    if (m_scriptDialogs.size() == 1)
+        ShowScriptDialog();
+}
+
+void EnginePage::ShowScriptDialog()
+{
+    // Put to the user once a window shows the page.
+    if (m_waitingForWindow && !m_closing)
+        return;
+    while (!m_scriptDialogShown && !m_scriptDialogs.isEmpty()) {
+        const ScriptDialogRequest& next = m_scriptDialogs.constFirst();
+        bool offerStop = false;
+        if (!next.job || !BeginScriptDialog(&offerStop)) {
+            ScriptDialogChannel::Answer(m_scriptDialogs.takeFirst().job, false);
+            continue;
+        }
+        m_scriptDialogShown = true;
+        const QPointer<EnginePage> self(this);
+        prompts().OpenScriptDialog(scriptDialogOwner(), next.kind, SiteName(next.origin), next.text,
+                                   next.value, offerStop, [self](const ScriptDialogAnswer& answer) {
+                                       if (self)
+                                           self->ScriptDialogAnswered(answer);
+                                   });
+    }
+}
+
+void EnginePage::ScriptDialogAnswered(const ScriptDialogAnswer& answer)
+{
+    if (!m_scriptDialogShown || m_scriptDialogs.isEmpty())
+        return;
+    m_scriptDialogShown = false;
+    const ScriptDialogRequest asked = m_scriptDialogs.takeFirst();
+    ScriptDialogChannel::Answer(asked.job, answer.accepted, answer.value);
+    EndScriptDialog(answer.stop);
+    // Not from inside the dialog's own answer, which may come as its window goes.
+    if (!m_scriptDialogs.isEmpty())
+        QMetaObject::invokeMethod(this, &EnginePage::ShowScriptDialog, Qt::QueuedConnection);
+}
+
+void EnginePage::onScriptDialogRequestGone()
+{
+    // The asking frame went (renderer ended, frame removed): its dialog too.
+    if (m_scriptDialogShown && !m_scriptDialogs.constFirst().job)
+        prompts().CancelScriptDialogs(scriptDialogOwner());
+}
+
+void EnginePage::CancelWaitingScriptDialogs()
+{
+    const qsizetype first = m_scriptDialogShown ? 1 : 0;
+    while (m_scriptDialogs.size() > first)
+        ScriptDialogChannel::Answer(m_scriptDialogs.takeLast().job, false);
 }
 
 void EnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
@@ -612,6 +697,7 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         // Going elsewhere answers a dialog still open, and the questions
         // the page before asked; once the user has gone to another page,
         // its dialogs are shown again.
+        CancelWaitingScriptDialogs();
         if (m_dialogDepth > 0)
             prompts().CancelScriptDialogs(scriptDialogOwner());
         RefusePermissions();

@@ -3,6 +3,7 @@
 #include "browser/downloadgate.h"
 #include "browser/enginehangwatch.h"
 #include "browser/pagepermissions.h"
+#include "browser/scriptdialogchannel.h"
 
 #include <optional>
 #include <QList>
@@ -35,7 +36,7 @@ public:
 
     // A script dialog of this page is open; the engine's call that shows it
     // has not returned, so the page must not go yet.
-    bool scriptDialogOpen() const { return m_dialogDepth > 0; }
+    bool scriptDialogOpen() const { return m_dialogDepth > 0 || !m_scriptDialogs.isEmpty(); }
     // The page's window closes while a script dialog is open: open dialogs
     // end as cancelled, and so does every later one.
     void EndScriptDialogs();
@@ -100,6 +101,16 @@ private:
     // otherwise *offerStop tells whether to offer to stop them.
     bool BeginScriptDialog(bool* offerStop);
     void EndScriptDialog(bool stop);
+    // Dialogs the page's script waits for through the channel: one shown at
+    // a time, the rest waiting behind it.
+    void WatchScriptDialogs();
+    void onScriptDialogAsked(const ScriptDialogRequest& request);
+    void ShowScriptDialog();
+    void ScriptDialogAnswered(const ScriptDialogAnswer& answer);
+    void onScriptDialogRequestGone();
+    // Answers every waiting one as cancelled; the shown one is cancelled
+    // through its dialog.
+    void CancelWaitingScriptDialogs();
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator,
                                        const QString& proxyHost);
@@ -132,6 +143,10 @@ private:
     QUrl m_crashedUrl;
     bool m_loadingCrashPage = false;
     int m_dialogDepth = 0;
+    QString m_dialogToken;
+    QList<ScriptDialogRequest> m_scriptDialogs;
+    // The first of m_scriptDialogs is shown.
+    bool m_scriptDialogShown = false;
     // Dialogs since the user last went to a page, and whether they chose to
     // see no more of them.
     int m_dialogsShown = 0;

@@ -5,6 +5,7 @@
 #include "browser/pagepermissions.h"
 #include "browser/passwordstore.h"
 #include "browser/qtpageprompts.h"
+#include "browser/scriptdialogchannel.h"
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
 
@@ -44,7 +45,8 @@ private:
 
 EngineProfile::EngineProfile(const QString& storageRoot, Storage storage)
     : m_storageRoot(storageRoot), m_storage(storage),
-      m_qtPrompts(std::make_unique<QtPagePrompts>()), m_prompts(m_qtPrompts.get())
+      m_qtPrompts(std::make_unique<QtPagePrompts>()), m_prompts(m_qtPrompts.get()),
+      m_scriptDialogs(std::make_unique<ScriptDialogChannel>())
 {}
 
 EngineProfile::~EngineProfile() = default;
@@ -129,6 +131,7 @@ QWebEngineProfile* EngineProfile::profile()
         }
         storage.remove(QLatin1String(kClearSiteDataNote));
     }
+    ScriptDialogChannel::RegisterScheme();
     if (isOffTheRecord()) {
         // A profile without a name is the engine's off-the-record one.
         m_profile = std::make_unique<QWebEngineProfile>();
@@ -164,6 +167,7 @@ QWebEngineProfile* EngineProfile::profile()
     // refuse the pictures and styles beside a saved page.
     m_requests = std::make_unique<ProfileRequests>(m_localFiles, m_blocker);
     m_profile->setUrlRequestInterceptor(m_requests.get());
+    m_profile->installUrlSchemeHandler(ScriptDialogChannel::Scheme(), m_scriptDialogs.get());
     m_blocker.Load(m_contentLists);
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.

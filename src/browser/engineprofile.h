@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class DownloadManager;
+class ScriptDialogChannel;
 class PagePrompts;
 class PasswordStore;
 class QWebEngineProfile;
@@ -65,6 +66,8 @@ public:
     ContentBlocker& contentBlocker() { return m_blocker; }
     // Lists of the blocker other than the system's (tests); before profile().
     void setContentLists(const QStringList& lists) { m_contentLists = lists; }
+    // Where the pages' alert, confirm and prompt wait for the user.
+    ScriptDialogChannel& scriptDialogs() { return *m_scriptDialogs; }
     // What the pages have asked the user and still waits for an answer.
     OpenQuestions& questions() { return m_questions; }
     // The sign-ins of sites. An on-disk profile keeps its own, with its index
@@ -86,6 +89,7 @@ private:
     ContentBlocker m_blocker;
     QStringList m_contentLists;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_requests;
+    std::unique_ptr<ScriptDialogChannel> m_scriptDialogs;
     std::unique_ptr<PasswordStore> m_passwords;
     PasswordStore* m_sharedPasswords = nullptr;
     std::unique_ptr<QWebEngineProfile> m_profile;

@@ -673,10 +673,11 @@ bool EngineWebView::PrepareToClose()
 {
     if (!m_page || !m_page->scriptDialogOpen())
         return true;
-    m_page->EndScriptDialogs();
-    // Queued: the engine's call that shows the dialog returns first.
+    // Queued: the engine's call that shows the dialog returns first. Before
+    // the dialogs end, as they may end at once.
     connect(m_page, &EnginePage::scriptDialogsEnded, this, &EngineWebView::DialogsEnded,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    m_page->EndScriptDialogs();
     return false;
 }
 

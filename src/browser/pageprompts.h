@@ -5,6 +5,23 @@
 
 class QWidget;
 
+enum class ScriptDialogKind
+{
+    Alert,
+    Confirm,
+    Prompt
+};
+
+struct ScriptDialogAnswer
+{
+    // OK; an alert's answer is always OK unless it was cancelled.
+    bool accepted = false;
+    // What the user left in a prompt's field.
+    QString value;
+    // The user chose to see no more of the page's dialogs.
+    bool stop = false;
+};
+
 // The questions a web page puts to the user, behind an interface so that
 // tests can answer them. `site` names the page's site.
 class PagePrompts
@@ -22,6 +39,12 @@ public:
     // *value holds the page's default on entry and the answer on return.
     virtual bool Prompt(QWidget* parent, const QString& site, const QString& text, QString* value,
                         bool* stop) = 0;
+    // The same dialogs without waiting for them: `answer` gets the user's
+    // answer later, or Cancel when the dialog is cancelled or goes with its
+    // window. `value` is a prompt's default.
+    virtual void OpenScriptDialog(QWidget* parent, ScriptDialogKind kind, const QString& site,
+                                  const QString& text, const QString& value, bool offerStop,
+                                  std::function<void(const ScriptDialogAnswer&)> answer) = 0;
     // Ends the open script dialogs of `parent` as cancelled.
     virtual void CancelScriptDialogs(QWidget* parent) = 0;
 

@@ -4,6 +4,7 @@
 #include "browser/pagetexts.h"
 
 #include <memory>
+#include <optional>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -17,11 +18,6 @@
 #include <QWindow>
 
 namespace {
-QCheckBox* StopBox(bool* stop)
-{
-    return stop ? new QCheckBox(StopDialogsText()) : nullptr;
-}
-
 // How wide a page's dialog must be for its whole title: the title in the
 // title bar's bold type, beside the bar's icon and three buttons and within
 // its margins; never wider than the screen beside the window frame.
@@ -118,74 +114,124 @@ void QtPagePrompts::CancelScriptDialogs(QWidget* parent)
     }
 }
 
+void QtPagePrompts::OpenScriptDialog(QWidget* parent, ScriptDialogKind kind, const QString& site,
+                                     const QString& text, const QString& value, bool offerStop,
+                                     std::function<void(const ScriptDialogAnswer&)> answer)
+{
+    QCheckBox* stopBox = offerStop ? new QCheckBox(StopDialogsText()) : nullptr;
+    QDialog* dialog = nullptr;
+    std::function<ScriptDialogAnswer(int)> read;
+    if (kind == ScriptDialogKind::Prompt) {
+        auto* input = new TitledDialog<QInputDialog>(parent);
+        input->setWindowTitle(site);
+        input->setLabelText(ScriptDialogText(text));
+        // The page's text is shown as it stands, never as markup.
+        for (QLabel* label : input->findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+        input->setTextValue(value);
+        input->setOkButtonText(QStringLiteral("OK"));
+        input->setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));
+        if (stopBox) {
+            // Above the buttons, as in the message boxes.
+            auto* layout = qobject_cast<QBoxLayout*>(input->layout());
+            if (layout)
+                layout->insertWidget(layout->count() - 1, stopBox);
+            else
+                stopBox->setParent(input);
+        }
+        read = [input, stopBox](int result) {
+            ScriptDialogAnswer answer;
+            answer.accepted = result == QDialog::Accepted;
+            if (answer.accepted)
+                answer.value = input->textValue();
+            answer.stop = stopBox && stopBox->isChecked();
+            return answer;
+        };
+        dialog = input;
+    } else {
+        const bool alert = kind == ScriptDialogKind::Alert;
+        auto* box = new TitledDialog<QMessageBox>(
+            alert ? QMessageBox::Information : QMessageBox::Question, site, ScriptDialogText(text),
+            alert ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel, parent);
+        box->setTextFormat(Qt::PlainText);
+        if (!alert) {
+            box->button(QMessageBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+            box->setDefaultButton(QMessageBox::Ok);
+        }
+        box->setCheckBox(stopBox);
+        read = [box, alert](int) {
+            ScriptDialogAnswer answer;
+            answer.accepted = alert || box->clickedButton() == box->button(QMessageBox::Ok);
+            answer.stop = box->checkBox() && box->checkBox()->isChecked();
+            return answer;
+        };
+        dialog = box;
+    }
+    // Answered once: by the user, by a cancel, or as cancelled when the
+    // dialog goes with its window.
+    auto pending =
+        std::make_shared<std::function<void(const ScriptDialogAnswer&)>>(std::move(answer));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, read, pending](int result) {
+        const ScriptDialogAnswer given = read(result);
+        dialog->deleteLater();
+        if (auto call = std::exchange(*pending, nullptr))
+            call(given);
+    });
+    QObject::connect(dialog, &QObject::destroyed, [pending] {
+        if (auto call = std::exchange(*pending, nullptr))
+            call(ScriptDialogAnswer());
+    });
+    m_open.removeAll(nullptr);
+    m_open.append(dialog);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+ScriptDialogAnswer QtPagePrompts::RunScriptDialog(QWidget* parent, ScriptDialogKind kind,
+                                                  const QString& site, const QString& text,
+                                                  const QString& value, bool offerStop)
+{
+    std::optional<ScriptDialogAnswer> given;
+    QEventLoop loop;
+    OpenScriptDialog(parent, kind, site, text, value, offerStop,
+                     [&given, &loop](const ScriptDialogAnswer& answer) {
+                         given = answer;
+                         loop.quit();
+                     });
+    if (!given)
+        loop.exec(QEventLoop::DialogExec);
+    return *given;
+}
+
 void QtPagePrompts::Alert(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new TitledDialog<QMessageBox>(QMessageBox::Information, site,
-                                              ScriptDialogText(text), QMessageBox::Ok, parent);
-    std::unique_ptr<QMessageBox> owned(box);
-    box->setTextFormat(Qt::PlainText);
-    box->setCheckBox(StopBox(stop));
-    const QPointer<QMessageBox> alive(box);
-    RunForPage(box);
-    if (alive && stop)
-        *stop = box->checkBox()->isChecked();
-    if (!alive)
-        (void)owned.release();
+    const ScriptDialogAnswer answer =
+        RunScriptDialog(parent, ScriptDialogKind::Alert, site, text, QString(), stop != nullptr);
+    if (stop)
+        *stop = answer.stop;
 }
 
 bool QtPagePrompts::Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
-    auto* box = new TitledDialog<QMessageBox>(QMessageBox::Question, site, ScriptDialogText(text),
-                                              QMessageBox::Ok | QMessageBox::Cancel, parent);
-    std::unique_ptr<QMessageBox> owned(box);
-    box->setTextFormat(Qt::PlainText);
-    box->button(QMessageBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
-    box->setDefaultButton(QMessageBox::Ok);
-    box->setCheckBox(StopBox(stop));
-    const QPointer<QMessageBox> alive(box);
-    RunForPage(box);
-    if (!alive) {
-        (void)owned.release();
-        return false;
-    }
+    const ScriptDialogAnswer answer =
+        RunScriptDialog(parent, ScriptDialogKind::Confirm, site, text, QString(), stop != nullptr);
     if (stop)
-        *stop = box->checkBox()->isChecked();
-    return box->clickedButton() == box->button(QMessageBox::Ok);
+        *stop = answer.stop;
+    return answer.accepted;
 }
 
 bool QtPagePrompts::Prompt(QWidget* parent, const QString& site, const QString& text,
                            QString* value, bool* stop)
 {
-    auto* dialog = new TitledDialog<QInputDialog>(parent);
-    std::unique_ptr<QInputDialog> owned(dialog);
-    dialog->setWindowTitle(site);
-    dialog->setLabelText(ScriptDialogText(text));
-    // The page's text is shown as it stands, never as markup.
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
-    dialog->setTextValue(*value);
-    dialog->setOkButtonText(QStringLiteral("OK"));
-    dialog->setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));
-    QCheckBox* stopBox = StopBox(stop);
-    if (stopBox) {
-        // Above the buttons, as in the message boxes.
-        auto* layout = qobject_cast<QBoxLayout*>(dialog->layout());
-        if (layout)
-            layout->insertWidget(layout->count() - 1, stopBox);
-        else
-            stopBox->setParent(dialog);
-    }
-    const QPointer<QInputDialog> alive(dialog);
-    const int result = RunForPage(dialog);
-    if (!alive) {
-        (void)owned.release();
-        return false;
-    }
+    const ScriptDialogAnswer answer =
+        RunScriptDialog(parent, ScriptDialogKind::Prompt, site, text, *value, stop != nullptr);
     if (stop)
-        *stop = stopBox->isChecked();
-    if (result != QDialog::Accepted)
+        *stop = answer.stop;
+    if (!answer.accepted)
         return false;
-    *value = dialog->textValue();
+    *value = answer.value;
     return true;
 }
 

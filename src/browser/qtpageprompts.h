@@ -15,6 +15,9 @@ public:
     bool Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop) override;
     bool Prompt(QWidget* parent, const QString& site, const QString& text, QString* value,
                 bool* stop) override;
+    void OpenScriptDialog(QWidget* parent, ScriptDialogKind kind, const QString& site,
+                          const QString& text, const QString& value, bool offerStop,
+                          std::function<void(const ScriptDialogAnswer&)> answer) override;
     void CancelScriptDialogs(QWidget* parent) override;
     void AskToStopPage(QWidget* parent, const QString& site,
                        std::function<void(bool)> answer) override;
@@ -32,6 +35,9 @@ private:
     // Shows `dialog` (which it then owns) for its window and waits for the
     // answer; gives the dialog's result, or Rejected when it was cancelled.
     int RunForPage(QDialog* dialog);
+    // OpenScriptDialog, waiting for the answer.
+    ScriptDialogAnswer RunScriptDialog(QWidget* parent, ScriptDialogKind kind, const QString& site,
+                                       const QString& text, const QString& value, bool offerStop);
 
     QList<QPointer<QDialog>> m_open;
     QList<QPointer<QDialog>> m_stopQuestions;

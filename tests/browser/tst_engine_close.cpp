@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <QAbstractButton>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -75,8 +76,13 @@ private slots:
     void hangingHandlerLosesItsWindowOnly();
     void silentBehindAnotherPagesQuestion();
     void permissionQuestionsHoldTheirWindowOnly();
+    void scriptDialogHoldsItsWindowOnly_data();
+    void scriptDialogHoldsItsWindowOnly();
+    void closingTheWindowAnswersItsScriptDialog();
 
 private:
+    // The /ping requests the poll page of another site has sent so far.
+    int Pings() const;
     // Opens `address` and types `text` into the page's field, which also
     // gives the page the user's touch that its handler needs to ask.
     frmBrowser* OpenAndType(const QString& address, const QString& title, const QString& text);
@@ -131,6 +137,14 @@ void tst_EngineClose::cleanup()
     m_answer.stop();
     m_answer.disconnect();
     m_fixture.reset();
+}
+
+int tst_EngineClose::Pings() const
+{
+    int n = 0;
+    for (const auto& request : m_server.requests())
+        n += request.path == "/ping";
+    return n;
 }
 
 frmBrowser* tst_EngineClose::OpenAndType(const QString& address, const QString& title,
@@ -286,10 +300,7 @@ void tst_EngineClose::permissionQuestionsHoldTheirWindowOnly()
     QPointer<frmBrowser> asking = m_fixture->Open(site + "?asking");
     QTRY_COMPARE_WITH_TIMEOUT(asking->windowTitle(), QStringLiteral("Page asking"), kEngineTimeout);
     const auto pings = [this] {
-        int n = 0;
-        for (const auto& request : m_server.requests())
-            n += request.path == "/ping";
-        return n;
+        return Pings();
     };
     PageOf(asking)->runJavaScript(
         QStringLiteral("Notification.requestPermission();"
@@ -325,6 +336,76 @@ void tst_EngineClose::permissionQuestionsHoldTheirWindowOnly()
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kEngineTimeout);
     QVERIFY(!again && !other);
     QVERIFY(PermissionQuestions().isEmpty());
+}
+
+void tst_EngineClose::scriptDialogHoldsItsWindowOnly_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("answered");
+    QTest::newRow("alert") << "alert('待って')"
+                           << "undefined";
+    QTest::newRow("confirm") << "confirm('待って')"
+                             << "true";
+    QTest::newRow("prompt") << "prompt('待って', '既定')"
+                            << "太郎";
+}
+
+// While a page's dialog waits for the user, the pages of the other windows
+// go on (one of another site keeps asking its server), a new window loads,
+// and the dialog stands over its own page with the page's site in its
+// title; the answer reaches the page.
+void tst_EngineClose::scriptDialogHoldsItsWindowOnly()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, answered);
+    const QString other = QStringLiteral("http://localhost:%1").arg(m_server.port());
+    QPointer<frmBrowser> polling = m_fixture->Open(other + QStringLiteral("/poll"));
+    QTRY_COMPARE_WITH_TIMEOUT(polling->windowTitle(), QStringLiteral("Poll"), kEngineTimeout);
+    QPointer<frmBrowser> asking =
+        m_fixture->Open(m_server.url(QStringLiteral("/page")).toString() + "?asking");
+    QTRY_COMPARE_WITH_TIMEOUT(asking->windowTitle(), QStringLiteral("Page asking"), kEngineTimeout);
+    PageOf(asking)->runJavaScript(
+        QStringLiteral("setTimeout(() => { document.title = 'answer ' + %1; })").arg(call));
+    QTRY_VERIFY_WITH_TIMEOUT(ShownScriptDialog(), kEngineTimeout);
+    QDialog* dialog = ShownScriptDialog();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    QCOMPARE(dialog->parentWidget(), QWebEngineView::forPage(PageOf(asking)));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    const int before = Pings();
+    QTest::qWait(2000);
+    // Ten a second, give or take a busy machine.
+    QVERIFY2(Pings() - before >= 5, qPrintable(QString::number(Pings() - before)));
+    QPointer<frmBrowser> opened = m_fixture->Open(other + QStringLiteral("/page?opened"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened->windowTitle(), QStringLiteral("Page opened"), kEngineTimeout);
+    QCOMPARE(ShownScriptDialog(), dialog);
+    QCOMPARE(asking->windowTitle(), QStringLiteral("Page asking"));
+
+    if (auto* input = qobject_cast<QInputDialog*>(dialog))
+        input->setTextValue(QStringLiteral("太郎"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(PageOf(asking)->title(), "answer " + answered, kEngineTimeout);
+    QVERIFY(!ShownScriptDialog());
+}
+
+// Closing the window of a page whose dialog waits closes it at once, with
+// its dialog, and the other windows go on.
+void tst_EngineClose::closingTheWindowAnswersItsScriptDialog()
+{
+    QPointer<frmBrowser> polling =
+        m_fixture->Open(QStringLiteral("http://localhost:%1/poll").arg(m_server.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(polling->windowTitle(), QStringLiteral("Poll"), kEngineTimeout);
+    QPointer<frmBrowser> asking =
+        m_fixture->Open(m_server.url(QStringLiteral("/page")).toString() + "?asking");
+    QTRY_COMPARE_WITH_TIMEOUT(asking->windowTitle(), QStringLiteral("Page asking"), kEngineTimeout);
+    PageOf(asking)->runJavaScript(QStringLiteral("setTimeout(() => alert('待って'))"));
+    QTRY_VERIFY_WITH_TIMEOUT(ShownScriptDialog(), kEngineTimeout);
+    qobject_cast<QMdiSubWindow*>(asking->parentWidget())->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!asking, kEngineTimeout);
+    QVERIFY(!ShownScriptDialog());
+    const int before = Pings();
+    QTRY_VERIFY_WITH_TIMEOUT(Pings() - before >= 5, kEngineTimeout);
+    QVERIFY(polling);
 }
 
 int main(int argc, char* argv[])

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -110,6 +112,11 @@ private slots:
     void realScriptDialogs_data();
     void realScriptDialogs();
     void scriptDialogsCanBeStopped();
+    void frameDialogs_data();
+    void frameDialogs();
+    void strictPolicyPageStillAsks();
+    void channelAnswersOnlyThePagesDialogs_data();
+    void channelAnswersOnlyThePagesDialogs();
     void realStopBox_data();
     void realStopBox();
     void scriptDialogShowsItsWholeTitle_data();
@@ -164,6 +171,17 @@ void tst_EnginePrompts::initTestCase()
             "  if (++n == 4) { clearInterval(t); document.title = 'asked'; }"
             "}, 200);"
             "</script></body></html>");
+    });
+    // Alerts from inside a frame, then tells the page it is done.
+    m_server.Route("/alerter", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html(
+            "<script>alert('from frame'); parent.postMessage('done', '*');</script>");
+    });
+    m_server.Route("/strict", [](const HttpServer::Request&) {
+        auto r = Page("Strict");
+        r.headers.append(qMakePair(QByteArray("Content-Security-Policy"),
+                                   QByteArray("default-src 'none'; script-src 'unsafe-inline'")));
+        return r;
     });
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/prompts"));
     m_engine->setPrompts(&m_prompts);
@@ -462,6 +480,102 @@ void tst_EnginePrompts::scriptDialogsCanBeStopped()
              QStringLiteral("true"));
     QCOMPARE(m_prompts.questions.size(), 3);
     QVERIFY(!m_prompts.questions.at(2).stopOffered);
+}
+
+void tst_EnginePrompts::frameDialogs_data()
+{
+    QTest::addColumn<QString>("frame"); // the iframe's attributes; %1 the server's port
+    QTest::addColumn<QString>("asked"); // the site named; empty: not shown
+    const QString here = QStringLiteral("127.0.0.1:%1");
+    QTest::newRow("same origin") << "src='/alerter'" << here;
+    QTest::newRow("other site") << "src='http://localhost:%1/alerter'"
+                                << "localhost:%1";
+    // The engine's own rule for sandboxed frames holds.
+    QTest::newRow("sandboxed") << "src='/alerter' sandbox='allow-scripts'" << QString();
+    QTest::newRow("sandboxed, same origin")
+        << "src='/alerter' sandbox='allow-scripts allow-same-origin'" << QString();
+    QTest::newRow("sandboxed, dialogs allowed")
+        << "src='/alerter' sandbox='allow-scripts allow-same-origin allow-modals'" << here;
+}
+
+// A frame's dialog names the frame's own site, and a sandbox that allows no
+// dialogs shows none.
+void tst_EnginePrompts::frameDialogs()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, asked);
+    const QByteArray path = "/framed-" + QByteArray(QTest::currentDataTag()).replace(' ', '-');
+    const QByteArray html =
+        "<html><head><title>framed</title><script>onmessage = () => "
+        "document.title = 'done';</script></head><body><iframe " +
+        QString(frame).replace(QStringLiteral("%1"), QString::number(m_server.port())).toUtf8() +
+        "></iframe></body></html>";
+    m_server.Route(path,
+                   [html](const HttpServer::Request&) { return HttpServer::Response::Html(html); });
+    QSignalSpy titles(m_page.get(), &QWebEnginePage::titleChanged);
+    m_page->load(m_server.url(QString::fromLatin1(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), QStringLiteral("done"), kEngineTimeout);
+    if (asked.isEmpty()) {
+        QVERIFY(m_prompts.questions.isEmpty());
+        return;
+    }
+    QCOMPARE(m_prompts.questions.size(), 1);
+    QCOMPARE(m_prompts.questions.first().kind, QStringLiteral("alert"));
+    QCOMPARE(m_prompts.questions.first().site,
+             QString(asked).replace(QStringLiteral("%1"), QString::number(m_server.port())));
+    QCOMPARE(m_prompts.questions.first().text, QStringLiteral("from frame"));
+}
+
+// A page whose policy allows it no requests still gets its dialogs.
+void tst_EnginePrompts::strictPolicyPageStillAsks()
+{
+    m_prompts.confirmAnswer = true;
+    QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/strict"))));
+    QCOMPARE(EvaluateJs(m_page.get(), QStringLiteral("String(confirm('sure?'))")).toString(),
+             QStringLiteral("true"));
+    QCOMPARE(m_prompts.count(QStringLiteral("confirm")), 1);
+}
+
+void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs_data()
+{
+    QTest::addColumn<QString>("path"); // after the scheme; %1 the page's token
+    QTest::addColumn<QString>("result");
+    QTest::newRow("the page's own") << "%1/alert?t=hi"
+                                    << "200 {\"ok\":true,\"value\":\"\"}";
+    QTest::newRow("another token") << "0123456789abcdef0123456789abcdef/alert?t=hi"
+                                   << "NetworkError";
+    QTest::newRow("no kind") << "%1/?t=hi"
+                             << "NetworkError";
+    QTest::newRow("another kind") << "%1/file?t=/etc/passwd"
+                                  << "NetworkError";
+    QTest::newRow("a path") << "%1/../../etc/passwd"
+                            << "NetworkError";
+    QTest::newRow("no token") << "/alert?t=hi"
+                              << "NetworkError";
+}
+
+// The channel serves a page nothing but its own dialogs: the token its
+// script holds, which no other page knows, and one of the three kinds.
+void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, result);
+    QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/plain"))));
+    const QList<QWebEngineScript> scripts =
+        m_page->scripts().find(QStringLiteral("tavrolin-script-dialogs"));
+    QCOMPARE(scripts.size(), 1);
+    const QRegularExpression tokenIn(QStringLiteral("tavrolin-dialog:([0-9a-f]{32})/"));
+    const QString token = tokenIn.match(scripts.first().sourceCode()).captured(1);
+    QVERIFY(!token.isEmpty());
+    const QString url =
+        QStringLiteral("tavrolin-dialog:") + QString(path).replace(QStringLiteral("%1"), token);
+    const QString script = QStringLiteral("(() => { try { const r = new XMLHttpRequest();"
+                                          "  r.open('GET', '%1', false); r.send();"
+                                          "  return r.status + ' ' + r.responseText;"
+                                          "} catch (e) { return e.name; } })()")
+                               .arg(url);
+    QCOMPARE(EvaluateJs(m_page.get(), script).toString(), result);
+    QCOMPARE(m_prompts.questions.size(), result.startsWith(QLatin1String("200")) ? 1 : 0);
 }
 
 void tst_EnginePrompts::realStopBox_data()

@@ -40,6 +40,42 @@ bool ScriptedPrompts::Prompt(QWidget* parent, const QString& site, const QString
     return true;
 }
 
+void ScriptedPrompts::OpenScriptDialog(QWidget*, ScriptDialogKind kind, const QString& site,
+                                       const QString& text, const QString& value, bool offerStop,
+                                       std::function<void(const ScriptDialogAnswer&)> answer)
+{
+    bool stop = false;
+    ScriptDialogAnswer given;
+    switch (kind) {
+    case ScriptDialogKind::Alert:
+        Ask(QStringLiteral("alert"), site, text, offerStop ? &stop : nullptr);
+        given.accepted = true;
+        break;
+    case ScriptDialogKind::Confirm:
+        Ask(QStringLiteral("confirm"), site, text, offerStop ? &stop : nullptr);
+        given.accepted = confirmAnswer;
+        break;
+    case ScriptDialogKind::Prompt:
+        Ask(QStringLiteral("prompt"), site, text + QLatin1Char('|') + value,
+            offerStop ? &stop : nullptr);
+        given.accepted = promptAnswer.has_value();
+        given.value = promptAnswer.value_or(QString());
+        break;
+    }
+    given.stop = stop;
+    if (holdScriptDialogs)
+        heldScriptDialogs.append(std::move(answer));
+    else
+        answer(given);
+}
+
+void ScriptedPrompts::CancelScriptDialogs(QWidget*)
+{
+    ++cancelled;
+    for (const auto& answer : std::exchange(heldScriptDialogs, {}))
+        answer(ScriptDialogAnswer());
+}
+
 void ScriptedPrompts::AskToStopPage(QWidget*, const QString& site, std::function<void(bool)> answer)
 {
     questions.append({QStringLiteral("stoppage"), site, StopPageQuestion()});

@@ -48,7 +48,14 @@ public:
     bool Confirm(QWidget*, const QString& site, const QString& text, bool* stop) override;
     bool Prompt(QWidget*, const QString& site, const QString& text, QString* value,
                 bool* stop) override;
-    void CancelScriptDialogs(QWidget*) override { ++cancelled; }
+    // Leaves the dialogs opened without waiting open, their answers here;
+    // a cancel answers them all as cancelled.
+    bool holdScriptDialogs = false;
+    QList<std::function<void(const ScriptDialogAnswer&)>> heldScriptDialogs;
+    void OpenScriptDialog(QWidget*, ScriptDialogKind kind, const QString& site, const QString& text,
+                          const QString& value, bool offerStop,
+                          std::function<void(const ScriptDialogAnswer&)> answer) override;
+    void CancelScriptDialogs(QWidget*) override;
     void AskToStopPage(QWidget*, const QString& site, std::function<void(bool)> answer) override;
     void WithdrawStopPage(QWidget*) override { ++withdrawn; }
     bool SignIn(QWidget*, const QString& site, const QString& realm, bool proxy, QString* user,

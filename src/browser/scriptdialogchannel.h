@@ -1,0 +1,59 @@
+#pragma once
+
+#include "browser/pageprompts.h"
+
+#include <functional>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineUrlRequestJob;
+
+// A page's alert, confirm and prompt as a request the page's script waits
+// in. The engine's own dialog call holds the whole program until answered;
+// this way only the asking renderer waits, and the answer comes whenever the
+// user gives it.
+struct ScriptDialogRequest
+{
+    ScriptDialogKind kind = ScriptDialogKind::Alert;
+    // The asking frame's origin, as the engine names it: a page cannot choose it.
+    QUrl origin;
+    QString text;
+    QString value;
+    QPointer<QWebEngineUrlRequestJob> job;
+};
+
+class ScriptDialogChannel final : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+
+public:
+    using Asked = std::function<void(const ScriptDialogRequest&)>;
+
+    // Before the engine starts: its schemes are fixed then.
+    static void RegisterScheme();
+    static QByteArray Scheme();
+
+    // The script that routes the dialogs of a page's frames through the
+    // channel under `token`, a secret of that page.
+    static QString PageScript(const QString& token);
+
+    // `asked` gets the requests made under `token` while `owner` lives.
+    void Add(const QString& token, QObject* owner, Asked asked);
+    void Remove(const QString& token);
+
+    // Ends the page's wait: true with the value for OK, false for Cancel.
+    static void Answer(QWebEngineUrlRequestJob* job, bool accepted, const QString& value = {});
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    struct Listener
+    {
+        QPointer<QObject> owner;
+        Asked asked;
+    };
+    QHash<QString, Listener> m_pages;
+};

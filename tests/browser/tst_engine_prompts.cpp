@@ -40,6 +40,26 @@ int Refusals(const QWebEnginePage& page)
     return number ? count : -1;
 }
 
+// The engine tells the frame's console of the sandbox it keeps, in words
+// and at levels that differ between its versions; while one lives, these
+// notes are dropped before the test's own handler sees them.
+class QuietSandboxNotes
+{
+public:
+    QuietSandboxNotes() { s_previous = qInstallMessageHandler(&Handle); }
+    ~QuietSandboxNotes() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.contains(QLatin1String("The document is sandboxed")) ||
+            text.contains(QLatin1String("can escape its sandboxing")))
+            return;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 const QByteArray kUser = "alice";
 const QByteArray kPassword = "s3cret-pass";
 
@@ -380,6 +400,12 @@ void tst_EnginePrompts::scriptDialogs_data()
                                      << QVariant(QStringLiteral("taro")) << "prompt"
                                      << "name?|guest"
                                      << "taro";
+    // The texts travel in the request's address.
+    QTest::newRow("prompt, characters of addresses")
+        << "String(prompt('a&t=b+c %25 #\\n改行', 'x&v=y?'))" << false
+        << QVariant(QStringLiteral("&ok=false")) << "prompt"
+        << "a&t=b+c %25 #\n改行|x&v=y?"
+        << "&ok=false";
     QTest::newRow("prompt cancelled")
         << "String(prompt('name?', 'guest'))" << false << QVariant() << "prompt"
         << "name?|guest"
@@ -512,9 +538,12 @@ void tst_EnginePrompts::frameDialogs()
         "></iframe></body></html>";
     m_server.Route(path,
                    [html](const HttpServer::Request&) { return HttpServer::Response::Html(html); });
-    QSignalSpy titles(m_page.get(), &QWebEnginePage::titleChanged);
+    const QuietSandboxNotes quiet;
     m_page->load(m_server.url(QString::fromLatin1(path)));
     QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), QStringLiteral("done"), kEngineTimeout);
+    // The frame's notes come before the page answers this.
+    QCOMPARE(EvaluateJs(m_page.get(), QStringLiteral("document.title")).toString(),
+             QStringLiteral("done"));
     if (asked.isEmpty()) {
         QVERIFY(m_prompts.questions.isEmpty());
         return;

@@ -135,6 +135,7 @@ private slots:
     void frameDialogs_data();
     void frameDialogs();
     void strictPolicyPageStillAsks();
+    void scriptDialogWaitsForItsWindow();
     void channelAnswersOnlyThePagesDialogs_data();
     void channelAnswersOnlyThePagesDialogs();
     void realStopBox_data();
@@ -563,6 +564,21 @@ void tst_EnginePrompts::strictPolicyPageStillAsks()
     QCOMPARE(EvaluateJs(m_page.get(), QStringLiteral("String(confirm('sure?'))")).toString(),
              QStringLiteral("true"));
     QCOMPARE(m_prompts.count(QStringLiteral("confirm")), 1);
+}
+
+// A page that loads ahead of its window asks once the window is there.
+void tst_EnginePrompts::scriptDialogWaitsForItsWindow()
+{
+    m_prompts.confirmAnswer = true;
+    QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/plain"))));
+    m_page->SetWaitingForWindow(true);
+    m_page->runJavaScript(QStringLiteral("document.title = 'answer ' + confirm('sure?')"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->scriptDialogOpen(), kEngineTimeout);
+    QVERIFY(m_prompts.questions.isEmpty());
+    m_page->SetWaitingForWindow(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), QStringLiteral("answer true"), kEngineTimeout);
+    QCOMPARE(m_prompts.count(QStringLiteral("confirm")), 1);
+    QVERIFY(!m_page->scriptDialogOpen());
 }
 
 void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs_data()

@@ -40,7 +40,7 @@ bool ScriptedPrompts::Prompt(QWidget* parent, const QString& site, const QString
     return true;
 }
 
-void ScriptedPrompts::OpenScriptDialog(QWidget*, ScriptDialogKind kind, const QString& site,
+void ScriptedPrompts::OpenScriptDialog(QWidget* parent, ScriptDialogKind kind, const QString& site,
                                        const QString& text, const QString& value, bool offerStop,
                                        std::function<void(const ScriptDialogAnswer&)> answer)
 {
@@ -48,15 +48,15 @@ void ScriptedPrompts::OpenScriptDialog(QWidget*, ScriptDialogKind kind, const QS
     ScriptDialogAnswer given;
     switch (kind) {
     case ScriptDialogKind::Alert:
-        Ask(QStringLiteral("alert"), site, text, offerStop ? &stop : nullptr);
+        Ask(parent, QStringLiteral("alert"), site, text, offerStop ? &stop : nullptr);
         given.accepted = true;
         break;
     case ScriptDialogKind::Confirm:
-        Ask(QStringLiteral("confirm"), site, text, offerStop ? &stop : nullptr);
+        Ask(parent, QStringLiteral("confirm"), site, text, offerStop ? &stop : nullptr);
         given.accepted = confirmAnswer;
         break;
     case ScriptDialogKind::Prompt:
-        Ask(QStringLiteral("prompt"), site, text + QLatin1Char('|') + value,
+        Ask(parent, QStringLiteral("prompt"), site, text + QLatin1Char('|') + value,
             offerStop ? &stop : nullptr);
         given.accepted = promptAnswer.has_value();
         given.value = promptAnswer.value_or(QString());

@@ -1,11 +1,11 @@
 #include "browser/engine.h"
 #include "browser/engineprofile.h"
+#include "browser/engineversion.h"
 #include "support/enginetest.h"
 #include "support/httpserver.h"
 #include "support/warnings.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -35,10 +35,13 @@ private slots:
 
     void clearsWhatItSaysAndNothingElse()
     {
-        QTemporaryDir root;
+        // Within the test's own folder, which goes when the process ends:
+        // the engine may still be writing the profile's files for a moment
+        // after its last page and profile have gone.
+        const QString root = EngineTestRoot() + QStringLiteral("/cleardata");
         QString storage;
         {
-            EngineProfile profile(root.path());
+            EngineProfile profile(root);
             storage = profile.storagePath();
             QWebEnginePage page(profile.profile());
             QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/set"))));
@@ -48,12 +51,24 @@ private slots:
             profile.refusals().Remember(QUrl(QStringLiteral("http://127.0.0.1/")), 1);
 
             // The cache and the answers go; the cookie and the storage stay.
+#if TAVROLIN_ENGINE_AT_LEAST(6, 7)
+            QSignalSpy cleared(profile.profile(), &QWebEngineProfile::clearHttpCacheCompleted);
+#endif
             profile.ClearData(EngineData::Cache | EngineData::Permissions);
             QVERIFY(!profile.refusals().Refused(QUrl(QStringLiteral("http://127.0.0.1/")), 1));
+#if TAVROLIN_ENGINE_AT_LEAST(6, 7)
+            // A load while the engine clears may never finish: the engine
+            // says when it is done.
+            QVERIFY(!cleared.isEmpty() || cleared.wait(kEngineTimeout));
+#endif
             // The cache is cleared in the background, and a load meanwhile
-            // may never finish: tried again until one does.
-            QTRY_COMPARE_WITH_TIMEOUT(CookieOfCheck(page, 5000), QByteArray("visit=1"),
-                                      3 * kEngineTimeout);
+            // may never finish: tried again until one does. A cookie lost
+            // fails at once rather than being asked for until the time runs
+            // out.
+            QByteArray cookie = kNotLoaded;
+            for (int tries = 0; tries < 18 && cookie == kNotLoaded; ++tries)
+                cookie = CookieOfCheck(page, 5000);
+            QCOMPARE(cookie, QByteArray("visit=1"));
             QVERIFY(!QFile::exists(
                 QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
 
@@ -64,7 +79,7 @@ private slots:
                 QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
             QVERIFY(QDir(storage).exists(QStringLiteral("Local Storage")));
         }
-        EngineProfile again(root.path());
+        EngineProfile again(root);
         again.profile();
         QVERIFY(!QDir(storage).exists(QStringLiteral("Local Storage")));
         QVERIFY(!QFile::exists(
@@ -77,6 +92,7 @@ private slots:
     }
 
 private:
+    static constexpr const char* kNotLoaded = "(not loaded)";
     // The Cookie header of a fresh request to /check.
     QByteArray CookieOfCheck(QWebEnginePage& page, int timeoutMs = kEngineTimeout)
     {
@@ -85,7 +101,7 @@ private:
         // be answered by the page itself.
         if (!LoadAndWait(&page, m_server.url(QStringLiteral("/check?%1").arg(++m_checks)),
                          timeoutMs))
-            return "(not loaded)";
+            return kNotLoaded;
         for (const HttpServer::Request& request : m_server.requests()) {
             if (request.path == "/check")
                 return request.headers.value("cookie");

@@ -654,8 +654,18 @@ void EnginePage::RefusePermissions()
 
 void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
 {
-    if (status == NormalTerminationStatus)
+    // Without its zygote the engine learns of a renderer's end only as a
+    // normal one, and then starts none: the crash page would ask for one
+    // again at once, for ever. F5 tries once more.
+    const bool known = status == NormalTerminationStatus || status == AbnormalTerminationStatus ||
+                       status == CrashedTerminationStatus || status == KilledTerminationStatus;
+    if (!known || status == NormalTerminationStatus) {
+        if (!known && m_crashedUrl.isEmpty())
+            m_crashedUrl = requestedUrl().isEmpty() ? url() : requestedUrl();
+        m_loadingCrashPage = false;
+        emit rendererGone(!known);
         return;
+    }
     if (m_crashedUrl.isEmpty())
         m_crashedUrl = requestedUrl().isEmpty() ? url() : requestedUrl();
     emit rendererCrashed(m_crashedUrl);

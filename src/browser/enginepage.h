@@ -65,6 +65,11 @@ public:
 
 signals:
     void rendererCrashed(const QUrl& address);
+    // The page's renderer has gone without the engine drawing anything in
+    // its place: it ended with no crash the engine saw (its zygote gone),
+    // or, `cannotStart`, no new one could be started for the page. The
+    // engine's own crash page cannot be drawn then.
+    void rendererGone(bool cannotStart);
     void viewSourceRequested(const QUrl& source);
     // The page tried to go where no page may send a window.
     void navigationRefused(const QUrl& target);

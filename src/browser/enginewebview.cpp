@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QTimer>
@@ -219,8 +220,43 @@ void EngineWebView::UserActed()
     m_pagePrintAllowed = true;
 }
 
+// Drawn by the program, as the engine can draw nothing in the page's place.
+void EngineWebView::ShowGoneNote(bool cannotStart)
+{
+    if (!m_host)
+        return;
+    if (!m_goneNote) {
+        m_goneNote = new QLabel(m_host);
+        m_goneNote->setObjectName(QStringLiteral("rendererGoneNote"));
+        m_goneNote->setAlignment(Qt::AlignCenter);
+        m_goneNote->setWordWrap(true);
+        m_goneNote->setMargin(24);
+        m_goneNote->setAutoFillBackground(true);
+        m_goneNote->setFocusPolicy(Qt::NoFocus);
+    }
+    const QString address =
+        HostDisplay::Address(m_page->crashedUrl().isEmpty() ? m_page->url() : m_page->crashedUrl());
+    const QString text =
+        cannotStart
+            ? tr("ページを表示するエンジンの部品が終了したため、このページを表示できません。\n%1"
+                 "\n\nTavrolin を終了して起動し直すと、また表示できるようになります。")
+                  .arg(address)
+            : tr("このページを表示していたプロセスが終了しました。\n%1\n\n"
+                 "F5 キーを押すと読み込み直します。")
+                  .arg(address);
+    m_goneNote->setText(text);
+    m_goneNote->setAccessibleName(text);
+    m_goneNote->setGeometry(m_host->rect());
+    m_goneNote->show();
+    m_goneNote->raise();
+    emit StatusTextChange(cannotStart ? tr("ページを表示できません: %1").arg(address)
+                                      : tr("ページのプロセスが終了しました: %1").arg(address));
+}
+
 bool EngineWebView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_host && event->type() == QEvent::Resize && m_goneNote)
+        m_goneNote->setGeometry(m_host->rect());
     if (watched->isWidgetType() && TakeDrop(event))
         return true;
     // A click or a key in the page: what the page starts next is the user's
@@ -302,6 +338,7 @@ void EngineWebView::CreateView()
     m_host->layout()->addWidget(m_view);
     m_host->layout()->activate();
     m_cover = new EngineCover(m_page, m_host);
+    m_host->installEventFilter(this);
     // Shown with its window; a queued show from the layout would leave it
     // out of the next paint.
     m_view->show();
@@ -422,6 +459,11 @@ void EngineWebView::ConnectPage()
     connect(m_page, &EnginePage::viewSourceRequested, this, [this](const QUrl& source) {
         bool processed = false;
         emit NewWindow(source.toString(), &processed);
+    });
+    connect(m_page, &EnginePage::rendererGone, this, &EngineWebView::ShowGoneNote);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok && m_goneNote)
+            m_goneNote->hide();
     });
     connect(m_page, &EnginePage::navigationRefused, this, [this](const QUrl& target) {
         emit StatusTextChange(

@@ -14,6 +14,7 @@
 class EngineCover;
 class EngineFullScreen;
 class EngineProfile;
+class QLabel;
 class QWebEngineFullScreenRequest;
 class QWindow;
 
@@ -106,6 +107,7 @@ private:
     void ShowPageMenu(const QPoint& position);
     // Names the page's widgets for screen readers by its title.
     void NameForReaders();
+    void ShowGoneNote(bool cannotStart);
     void CreateView();
     bool WindowOnScreen() const;
     // Runs `call` on the page: now if the page exists or may be made now,
@@ -147,6 +149,8 @@ private:
     QPointer<EnginePage> m_page;
     // Hides the page before while a new one has not painted.
     QPointer<EngineCover> m_cover;
+    // Over the page once its renderer has gone with nothing drawn instead.
+    QPointer<QLabel> m_goneNote;
     QList<std::function<void()>> m_waiting;
     QPointer<QWindow> m_watched;
     // Makes the view of a window that is shown but never exposed (minimised,

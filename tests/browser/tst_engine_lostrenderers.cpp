@@ -1,0 +1,120 @@
+// The engine's zygotes killed (by hand, or out of memory): it starts no page
+// process again, so its crash page cannot be drawn. The window says what
+// happened in a note the program draws, F5 tries once and says why it
+// cannot, and nothing asks the engine for a renderer again and again. Its
+// own binary: the engine of this process is of no use afterwards.
+#include "browser/enginepage.h"
+#include "browser/engineprofile.h"
+#include "browser/frmbrowser.h"
+#include "browser/pagetexts.h"
+#include "shell/mdiform1.h"
+#include "support/enginetest.h"
+#include "support/framefixture.h"
+#include "support/httpserver.h"
+#include "support/warnings.h"
+
+#include <csignal>
+#include <memory>
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+#include <QWebEngineView>
+#include <sys/types.h>
+
+namespace {
+
+// The engine's zygotes: children of this process started as such.
+QList<pid_t> Zygotes()
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() == QCoreApplication::applicationPid() &&
+            command.readAll().contains("--type=zygote"))
+            found.append(pid_t(entry.toInt()));
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_EngineLostRenderers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { FailOnUnexpectedWarnings(); }
+    void goneRendererIsToldInTheWindow();
+
+private:
+    HttpServer m_server;
+    std::unique_ptr<EngineProfile> m_engine;
+};
+
+void tst_EngineLostRenderers::initTestCase()
+{
+    m_server.Route("/page", [](const HttpServer::Request& r) {
+        return HttpServer::Response::Html("<title>Page " + r.query + "</title>page");
+    });
+    QVERIFY(m_server.Start());
+    m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/lost"));
+}
+
+void tst_EngineLostRenderers::goneRendererIsToldInTheWindow()
+{
+    FrameFixture fixture(EngineWebViews(*m_engine));
+    fixture.frame().resize(1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.frame()));
+    const QString address = m_server.url(QStringLiteral("/page")).toString() + "?a";
+    frmBrowser* form = fixture.Open(address);
+    QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Page a"), kEngineTimeout);
+    EnginePage* page = PageOf(form);
+    const QList<pid_t> zygotes = Zygotes();
+    QVERIFY(!zygotes.isEmpty());
+    for (const pid_t zygote : zygotes)
+        QCOMPARE(::kill(zygote, SIGKILL), 0);
+    int ended = 0;
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [&ended] { ++ended; });
+    const pid_t renderer = pid_t(page->renderProcessPid());
+    QVERIFY(renderer > 0);
+    QCOMPARE(::kill(renderer, SIGKILL), 0);
+
+    // The note over the page, with the address, instead of the old picture.
+    QLabel* note = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (note = form->findChild<QLabel*>(QStringLiteral("rendererGoneNote"))) && note->isVisible(),
+        kEngineTimeout);
+    QVERIFY2(note->text().contains(address), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("F5")), qPrintable(note->text()));
+    QCOMPARE(note->accessibleName(), note->text());
+    const QWebEngineView* view = QWebEngineView::forPage(page);
+    QCOMPARE(note->size(), view->size());
+
+    // F5 tries once; no renderer can start, and the note says why.
+    const int before = ended;
+    fixture.Activate(form);
+    form->brwWebBrowser->Refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        note->isVisible() && note->text().contains(QStringLiteral("起動し直す")), kEngineTimeout);
+    QVERIFY2(note->text().contains(address), qPrintable(note->text()));
+    // The engine is not asked for renderer after renderer: a loop of
+    // attempts would count up here while the test waits.
+    const int afterRefresh = ended;
+    QVERIFY(afterRefresh > before);
+    QTest::qWait(1000);
+    QCOMPARE(ended, afterRefresh);
+    QVERIFY(form->windowTitle() != CrashPageTitle());
+}
+
+int main(int argc, char* argv[])
+{
+    return RunEngineTest<tst_EngineLostRenderers>(argc, argv, EngineTestOptions());
+}
+#include "tst_engine_lostrenderers.moc"

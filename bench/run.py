@@ -26,6 +26,10 @@ IDLE_WINDOWS = 10
 IDLE_SECONDS = 10.0
 SETTLE_SECONDS = 1.5
 TIMEOUT_SECONDS = 90.0
+# The splash's designed wait.
+SPLASH_MS = 3000
+# Marks of the start-up trace besides the trace_ ones, in the order they come.
+TRACE_MARKS = ("start", "splash_painted", "splash_timer", "frame_shown", "painted")
 
 PAGE = """<!DOCTYPE html>
 <html lang="ja"><head><meta charset="utf-8"><title>Page {n:02d}</title>
@@ -271,6 +275,11 @@ class Bench:
             profile = [t for n, t in run.marks() if n == "profile"]
             result["engine_before_paint"] = 1.0 if profile and profile[0] < result[
                 "painted"] else 0.0
+            # Each step of the start until the frame's first paint.
+            for name, t in run.marks():
+                if (name.startswith("trace_") or name in TRACE_MARKS) and \
+                        "trace " + name not in result and t <= result["painted"]:
+                    result["trace " + name] = t
             return result
         finally:
             run.stop()
@@ -328,6 +337,30 @@ class Bench:
         finally:
             run.stop()
 
+    def program_ahead(self, ahead=True):
+        """The start page loads behind the designed 3 s splash; from the
+        frame's showing to its page painted in the frame."""
+        env = {} if ahead else {"TAVROLIN_BENCH_NO_AHEAD": "1"}
+        run = self.program(splash_ms=SPLASH_MS, env=env)
+        try:
+            painted = run.wait_for("page_painted")
+            shown = run.first("frame_shown")
+            complete = run.first("complete")
+            return {"shown_to_painted": painted - shown,
+                    "loaded_behind": 1.0 if complete < shown else 0.0}
+        finally:
+            run.stop()
+
+    def program_url(self):
+        """`tavrolin URL` with the designed splash, Open Page 0: from the
+        process start to the page painted in its window."""
+        extra = {"TAVROLIN_BENCH_SPLASH_MS": str(SPLASH_MS), "TAVROLIN_BENCH_PAGES": ""}
+        run = Run([self.bin, self.pages[1]], extra, self.settings(False))
+        try:
+            return {"start_to_painted": run.wait_for("page_painted")}
+        finally:
+            run.stop()
+
     def program_idle(self, minimise=False):
         env = {"TAVROLIN_BENCH_MINIMISE": "1"} if minimise else {}
         run = self.program(extra_pages=self.pages[1:IDLE_WINDOWS], env=env)
@@ -356,6 +389,9 @@ def cases(bench, pages):
         ("program", bench.program_first_load),
         ("bare", lambda: bench.baseline_load(pages[:1])),
         ("program_gl", lambda: bench.program_first_load({"TAVROLIN_BENCH_KEEP_GL": "1"})),
+        ("ahead", bench.program_ahead),
+        ("ahead_off", lambda: bench.program_ahead(False)),
+        ("url", bench.program_url),
         ("warm", lambda: bench.program_warm(True)),
         ("warm_off", lambda: bench.program_warm(False)),
         ("program20", lambda: bench.program_windows(PAGE_COUNT)),
@@ -455,6 +491,17 @@ def figures(r):
     if have("program", "bare"):
         x = m["program"]["complete"] / m["bare"]["complete"]
         add("Start to first page loaded, program / bare", x, "{:.2f} x", "<= 1.05 x", x <= 1.05)
+    if have("ahead"):
+        v = m["ahead"]["shown_to_painted"]
+        add("Frame shown to first page painted, page loaded behind the 3 s splash", v,
+            "{:.0f} ms", "<= 50 ms", v <= 50)
+    if have("ahead_off"):
+        add("The same, nothing loaded behind the splash", m["ahead_off"]["shown_to_painted"],
+            "{:.0f} ms", "(none)", True)
+    if have("url"):
+        v = m["url"]["start_to_painted"]
+        add("`tavrolin URL` start to page painted (local page, 3 s splash included)", v,
+            "{:.0f} ms", "<= 3100 ms", v <= 3100)
     if have("warm", "bare"):
         x = m["warm"]["warm"] / m["bare"]["complete"]
         add("Splash timer to start page loaded / bare's start to first page loaded", x,
@@ -485,7 +532,7 @@ def figures(r):
             "<= +1 MiB", d <= 1)
         x = m["program20"]["second_nav"] / m["bare20"]["second_nav"]
         add("Navigate to NavigateComplete in a second window / bare", x, "{:.2f} x",
-            "<= 1.10 x", x <= 1.10)
+            "<= 1.05 x", x <= 1.05)
     for name, ms in sorted(r.get("address_list", {}).items()):
         case, statistic = name.split("/")[0].replace("BM_", ""), name.split()[-1]
         add("Address list, 32,767 entries: {}, {} of 10".format(case, statistic), ms,
@@ -546,9 +593,37 @@ def table(files):
     lines.append("| Case | " + " | ".join(r["label"] for r in results) + " |")
     lines.append("|---|" + "---|" * len(results))
     raws = [dict(raw_rows(r)) for r in results]
-    for key in [k for k, _ in raw_rows(results[0])]:
+    for key in [k for k, _ in raw_rows(results[0]) if " trace " not in " " + k]:
         lines.append("| {} | {} |".format(key, " | ".join(raw.get(key, "") for raw in raws)))
+    lines += trace_lines(results)
     print("\n".join(lines))
+
+
+def trace_lines(results):
+    """The start until the frame's first paint, step by step (Open Page 1,
+    no splash wait): each mark's median time and the step before it."""
+    traces = [r["medians"].get("program_open1", {}) for r in results]
+    marks = sorted((t, k[len("trace "):]) for k, t in traces[0].items()
+                   if k.startswith("trace "))
+    if not marks:
+        return []
+    lines = ["", "Start-up trace, Open Page 1, no splash wait (medians from process start; "
+             "step = time since the mark before):", ""]
+    lines.append("| Mark | " + " | ".join("{} at / step".format(r["label"]) for r in results)
+                 + " |")
+    lines.append("|---|" + "---|" * len(results))
+    previous = [0.0] * len(results)
+    for _, name in marks:
+        cells = []
+        for i, trace in enumerate(traces):
+            t = trace.get("trace " + name)
+            if t is None:
+                cells.append("")
+                continue
+            cells.append("{:.1f} / {:.1f} ms".format(t, t - previous[i]))
+            previous[i] = t
+        lines.append("| {} | {} |".format(name, " | ".join(cells)))
+    return lines
 
 
 def main():

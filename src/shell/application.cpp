@@ -163,7 +163,9 @@ void NameApplication()
                                             .arg(BuildInfo::kVersionMinor)
                                             .arg(BuildInfo::kVersionPatch));
     UseJapaneseInterface();
+    Bench::Mark("trace_interface");
     InstallFontSubstitutions();
+    Bench::Mark("trace_fonts");
 }
 
 // A program started again for its windows (the engine lost its page
@@ -414,6 +416,7 @@ int RunTavrolin(int argc, char* argv[])
     char programName[] = "tavrolin";
     char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
     QApplication app(qtArgc, qtArgv);
+    Bench::Mark("trace_application");
     NameApplication();
 
     RestartAtEnd restart;
@@ -474,6 +477,7 @@ int RunTavrolin(int argc, char* argv[])
     ServeHandOvers(channel, module);
     if (!ours.arguments.isEmpty())
         module.OpenFromOutside(AddressesFrom(ours));
+    Bench::Mark("trace_services");
     if (!module.Main())
         return 1;
     const int code = app.exec();

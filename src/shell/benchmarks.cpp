@@ -54,8 +54,11 @@ protected:
             }
             break;
         case QEvent::Paint:
-            if (watched->isWidgetType())
+            if (watched->isWidgetType()) {
                 Painted(static_cast<QWidget*>(watched)->window());
+                if (m_frameShown && !m_pagePainted)
+                    PagePainted(static_cast<QWidget*>(watched));
+            }
             if (m_commandRunning && !m_commandPainted) {
                 // Every widget of one repaint is painted before the timer runs.
                 m_commandPainted = true;
@@ -72,7 +75,8 @@ protected:
         default:
             break;
         }
-        if (m_frameShown && m_framePainted && m_splashTimer && m_commands.isEmpty())
+        if (m_frameShown && m_framePainted && m_splashTimer && m_pagePainted &&
+            m_commands.isEmpty())
             qApp->removeEventFilter(this);
         return false;
     }
@@ -87,6 +91,26 @@ private:
             m_framePainted = true;
             WriteMark("painted");
             FramePainted();
+        }
+    }
+
+    // The engine's drawing of a document window's page, once that page has
+    // loaded: in the frame, which may have taken it loaded from behind the
+    // splash.
+    void PagePainted(const QWidget* widget)
+    {
+        bool inView = false;
+        for (const QObject* up = widget; up; up = up->parent()) {
+            inView = inView || up->inherits("QWebEngineView");
+            const auto* form = qobject_cast<const frmBrowser*>(up);
+            if (!form)
+                continue;
+            if (inView && form->window() == m_module.MainFrame && form->brwWebBrowser &&
+                !form->brwWebBrowser->Busy() && !form->brwWebBrowser->LocationURL().isEmpty()) {
+                m_pagePainted = true;
+                WriteMark("page_painted");
+            }
+            return;
         }
     }
 
@@ -262,6 +286,7 @@ private:
     bool m_framePainted = false;
     bool m_splashPainted = false;
     bool m_splashTimer = false;
+    bool m_pagePainted = false;
 };
 
 } // namespace

@@ -61,6 +61,8 @@ frmSplash::frmSplash(Module1& module, QWidget* parent)
     OpeningTimer->setObjectName(QStringLiteral("OpeningTimer"));
     OpeningTimer->setInterval(Bench::SplashDelayMs(kOpeningDelayMs));
     OpeningTimer->setSingleShot(true);
+    // Three seconds exactly: a coarse timer may fire up to 5 % early or late.
+    OpeningTimer->setTimerType(Qt::PreciseTimer);
     connect(OpeningTimer, &QTimer::timeout, this, &frmSplash::OpeningTimer_Timer);
 }
 

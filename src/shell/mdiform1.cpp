@@ -8,6 +8,7 @@
 #include "buildinfo.h"
 #include "platform/arrange.h"
 #include "platform/artwork.h"
+#include "platform/benchmarkmarks.h"
 #include "platform/freedmemory.h"
 #include "platform/frontwindow.h"
 #include "platform/menutable.h"
@@ -106,11 +107,14 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
     m_mdiArea->viewport()->setAcceptDrops(true);
     m_mdiArea->viewport()->installEventFilter(this);
 
+    Bench::Mark("trace_frame_area");
     m_imageList1 = Artwork::BusyGlobeFrames();
     for (const QPixmap& picture : Artwork::ToolbarPictures())
         m_imlIcons.append(QIcon(picture));
+    Bench::Mark("trace_frame_artwork");
 
     tbToolBar = new QToolBar(this);
+    Bench::Mark("trace_frame_qtoolbar");
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setWindowTitle(tr("ツールバー"));
     // Qt 6.8 no longer names a tool bar by its title.
@@ -124,10 +128,14 @@ MDIForm1::MDIForm1(Module1& module, QWidget* parent)
     if (auto* more = tbToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("その他のボタン"));
 
+    Bench::Mark("trace_frame_toolbar_made");
     CreateStatusBar();
+    Bench::Mark("trace_frame_bars");
     m_commands = new FrameCommands(module, *this);
     CreateMenus();
+    Bench::Mark("trace_frame_menus");
     m_toolBarCommands = new FrameToolBar(module, *this, *m_commands);
+    Bench::Mark("trace_frame_toolbar");
     // A stored placement is applied as it stands, even below the size the
     // bars would ask for (500 x 400 twips when none is stored).
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -255,6 +263,7 @@ bool MDIForm1::Show()
     const bool first = !m_loaded;
     if (first) {
         m_loaded = true;
+        Bench::Mark("trace_frame_load");
         // Before the load opens the first window, which is kept in the file.
         m_session->TakePrevious();
         if (const std::optional<SettingError> error = MDIForm_Load()) {

@@ -3,6 +3,7 @@
 #include "browser/frmbrowser.h"
 #include "browser/localtarget.h"
 #include "buildinfo.h"
+#include "platform/benchmarkmarks.h"
 #include "platform/browsingdata.h"
 #include "platform/messageboxes.h"
 #include "platform/settings.h"
@@ -32,8 +33,10 @@ Module1::~Module1()
 
 bool Module1::Main()
 {
+    Bench::Mark("trace_main");
     m_frame = std::make_unique<MDIForm1>(*this);
     MainFrame = m_frame.get();
+    Bench::Mark("trace_frame_built");
     WindowsDir =
         services().windowsDir.isEmpty() ? QString() : QDir::cleanPath(services().windowsDir);
 
@@ -55,9 +58,12 @@ bool Module1::Main()
     MaxForm = settings->maxForm;
     OpenPage = settings->openPage;
 
+    Bench::Mark("trace_settings");
     m_splash = new frmSplash(*this);
+    Bench::Mark("trace_splash_built");
     m_splash->Show();
     m_splash->repaint();
+    Bench::Mark("trace_splash_shown");
     return true;
 }
 
@@ -86,9 +92,11 @@ frmBrowser* Module1::NewBrowserWindow()
 {
     if (!MainFrame)
         return nullptr;
+    Bench::Mark("trace_window");
     auto* form = new frmBrowser(*this);
     MainFrame->AddDocumentWindow(form);
     form->Form_Load();
+    Bench::Mark("trace_window_loaded");
     return form;
 }
 

@@ -423,19 +423,23 @@ int RunTavrolin(int argc, char* argv[])
     QSettingsStore settings;
     const QString settingsFolder = QFileInfo(settings.Location()).absolutePath();
     KeepFileDialogStateIn(settingsFolder);
+    Bench::Mark("trace_settings_store");
 
     const InstanceChannel::HandOver ours{QDir::currentPath(), commandLine.addresses,
                                          activationToken};
     InstanceChannel::Server channel;
     if (const std::optional<int> done = HandOverOrServe(channel, ours, settingsFolder))
         return *done;
+    Bench::Mark("trace_channel");
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataFolder);
     QLockFile profileLock(QDir(dataFolder).filePath(QLatin1String(kProfileLockName)));
     if (const std::optional<int> done = HoldDataFolder(profileLock, dataFolder))
         return *done;
 
+    Bench::Mark("trace_data_folder");
     PlatformLayers layers(settings, dataFolder);
+    Bench::Mark("trace_layers");
     Module1* shared = nullptr;
     // The engine must outlive every page, so it lives longer than Module1.
     EngineLoader engine(EngineLoader::PluginPath(QCoreApplication::applicationDirPath()),

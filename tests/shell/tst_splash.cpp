@@ -8,6 +8,7 @@
 #include "support/framefixture.h"
 #include "support/warnings.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -83,6 +84,53 @@ private slots:
         const frmAbout about(none);
         QVERIFY(about.lblDisclaimer);
         QCOMPARE(splash->lblCopyright->text(), about.lblDisclaimer->text());
+    }
+
+    // What starts loading behind the splash: what the frame's first windows
+    // will open when the splash shows it.
+    void firstWindowsAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("startPage");
+        QTest::addColumn<int>("openPage");
+        // Handed over from the command line; a list with nothing in it
+        // asks for one window at the start page.
+        QTest::addColumn<QList<QStringList>>("handedOver");
+        QTest::addColumn<QStringList>("first");
+        const QString start = QStringLiteral("http://start.test/");
+        const QStringList two{QStringLiteral("http://a.test/"), QStringLiteral("http://b.test/")};
+        QStringList many;
+        for (int i = 0; i <= Module1::kAskAbove; ++i)
+            many << QStringLiteral("http://many%1.test/").arg(i);
+        QTest::newRow("open page 1")
+            << start.toUtf8() << 1 << QList<QStringList>() << QStringList{start};
+        QTest::newRow("open page 0")
+            << start.toUtf8() << 0 << QList<QStringList>() << QStringList();
+        QTest::newRow("empty start page")
+            << QByteArray() << 1 << QList<QStringList>() << QStringList();
+        QTest::newRow("handed over in place of the start page")
+            << start.toUtf8() << 1 << QList<QStringList>{two} << two;
+        QTest::newRow("nothing handed over is the start page")
+            << start.toUtf8() << 0 << QList<QStringList>{QStringList()} << QStringList{start};
+        // The user is asked first, and may say no.
+        QTest::newRow("many are asked about first")
+            << start.toUtf8() << 1 << QList<QStringList>{two, many, two} << two;
+        QTest::newRow("a folder opens no page")
+            << start.toUtf8() << 1 << QList<QStringList>{{QDir::tempPath()}} << QStringList();
+    }
+    void firstWindowsAddresses()
+    {
+        QFETCH(QByteArray, startPage);
+        QFETCH(int, openPage);
+        QFETCH(QList<QStringList>, handedOver);
+        QFETCH(QStringList, first);
+        FrameFixture::ProgramStart start;
+        start.settings = "[Config]\nVersion=100\nStart Page=" + startPage +
+                         "\nMax Form=1\nOpen Page=" + QByteArray::number(openPage) + "\n";
+        FrameFixture program(FrameFixture::WebViews(), start);
+        for (const QStringList& addresses : handedOver)
+            program.module().OpenFromOutside(addresses);
+        QVERIFY(program.module().Main());
+        QCOMPARE(program.module().FirstAddresses(), first);
     }
 
     void timerShowsTheFrameAndClosesTheSplash()

@@ -327,7 +327,10 @@ class Bench:
             run.stop()
 
     def program_warm(self, warmup):
-        env = {} if warmup else {"TAVROLIN_BENCH_NO_WARMUP": "1"}
+        # The engine's warm-up alone: no page loads behind the splash.
+        env = {"TAVROLIN_BENCH_NO_AHEAD": "1"}
+        if not warmup:
+            env["TAVROLIN_BENCH_NO_WARMUP"] = "1"
         run = self.program(splash_ms=3000, env=env)
         try:
             complete = run.wait_for("complete")

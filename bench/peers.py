@@ -491,8 +491,9 @@ def hundred_windows(ctx, sites, run_id):
             part = costs[max(0, batch * BATCH - 1):(batch + 1) * BATCH - 1]
             values["w{}_open{}".format(tag, batch + 1)] = statistics.median(part)
         for command in COMMANDS[:-1]:
-            values["w{}_{}".format(tag, command)] = run.first("done_" + command) - run.first(
-                "cmd_" + command)
+            begun = run.first("cmd_" + command)
+            values["w{}_{}".format(tag, command)] = run.first("done_" + command) - begun
+            values["w{}_{}_call".format(tag, command)] = run.first("called_" + command) - begun
         close = run.first("cmd_close")
         closed = [t for n, t in marks if n == "closed"]
         if closed:
@@ -725,6 +726,8 @@ def windows_table(r, lines):
         held = all(k in m and m[k] < 50 for k in (one, ten))
         row(title + " (ms)", cell(one, "{:.1f}"), cell(ten, "{:.1f}"), "< 50 ms",
             "held" if held else "not held")
+        row("… of which the command's own call (ms)", cell(one + "_call", "{:.1f}"),
+            cell(ten + "_call", "{:.1f}"), "(none)", "–")
     for key, title in (("closed", "Frame closed: close → every window gone (ms)"),
                        ("exit", "Frame closed: close → process ended (ms)")):
         one, ten = ("w{}_{}".format(t, key) for t in "1s")

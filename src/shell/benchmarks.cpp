@@ -76,7 +76,7 @@ protected:
             break;
         }
         if (m_frameShown && m_framePainted && m_splashTimer && m_pagePainted &&
-            m_commands.isEmpty())
+            m_commands.isEmpty() && !m_commandRunning)
             qApp->removeEventFilter(this);
         return false;
     }
@@ -234,6 +234,8 @@ private:
         } else if (command == QLatin1String("icons")) {
             menus->Window_Icon_Click();
         }
+        // The command's own call apart from the repaint it causes.
+        WriteMark(("called_" + m_command).constData());
         // A command that changed nothing on the screen paints nothing.
         const int serial = ++m_commandSerial;
         QTimer::singleShot(3000, this, [this, serial] {

@@ -79,7 +79,7 @@ addEventListener('load', () => {
 
 OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
-  <applications><application class="*"><maximized>yes</maximized></application></applications>
+  <applications><application class="*" type="normal"><maximized>yes</maximized></application></applications>
 </openbox_config>
 """
 
@@ -386,8 +386,10 @@ def ten_sites(ctx, name, run_id):
 
 
 class WindowManager:
-    """Openbox, maximising every window, for as long as one case runs: every
-    browser then gets the same window, the whole screen."""
+    """Openbox, maximising every main window, for as long as one case runs:
+    every browser then gets the same window, the whole screen. Dialogs keep
+    their size: Chromium's notice that it cannot load Debian's packaged
+    extension, maximised, covered its page, which then ran no frames."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="tavrolin-peer-wm-")
@@ -530,7 +532,13 @@ def measure(args):
             values = {}
             for case in cases:
                 counter += 1
-                values.update(case(ctx, name, "{}-{}".format(name, counter)))
+                try:
+                    values.update(case(ctx, name, "{}-{}".format(name, counter)))
+                except RuntimeError as error:
+                    # One browser that cannot do a case leaves the others' rows.
+                    notes.append("{}, {}, round {}: {}".format(name, case.__name__, round_no,
+                                                               error))
+                    print("peers: " + notes[-1], file=sys.stderr)
             if "windows" in args.cases and name == "tavrolin":
                 for sites in (False, True):
                     counter += 1

@@ -123,6 +123,14 @@ def tree_cpu(root):
     return {pid: cpu_seconds(pid) for pid in process_tree(root)}
 
 
+class ProcessEnded(RuntimeError):
+    """The process ended before the mark waited for."""
+
+    def __init__(self, code, text):
+        super().__init__(text)
+        self.code = code
+
+
 class Run:
     """One process with a fresh HOME and its marks file."""
 
@@ -167,7 +175,7 @@ class Run:
                 found = [t for n, t in self.marks() if n == name]
                 if len(found) >= count:
                     return found[count - 1]
-                raise RuntimeError("{} ended before mark {}: {}".format(
+                raise ProcessEnded(self.proc.returncode, "{} ended before mark {}: {}".format(
                     self.proc.args[0], name, self.marks()))
             time.sleep(0.005)
         raise RuntimeError("no mark {} from {}".format(name, self.proc.args[0]))
@@ -440,11 +448,20 @@ def measure(args):
     pages = write_pages(folder)
     bench = Bench(args.build, pages)
     samples = {}
+    crashes = []
     for round_no in range(args.runs + 1):
         for name, case in cases(bench, pages):
             if args.only and name not in args.only:
                 continue
-            values = case()
+            # A start the program did not survive is run once more and
+            # counted; a second loss ends the run.
+            try:
+                values = case()
+            except ProcessEnded as lost:
+                crashes.append("{} (round {}): {}".format(name, round_no, lost.code))
+                print("round {} {}: the program ended ({}); once more".format(
+                    round_no, name, lost.code), file=sys.stderr)
+                values = case()
             print("round {} {}: {}".format(round_no, name, ", ".join(
                 "{}={:.1f}".format(k, v) for k, v in values.items())), file=sys.stderr)
             if round_no == 0:
@@ -463,6 +480,7 @@ def measure(args):
         "date": datetime.date.today().isoformat(),
         "cpus": len(os.sched_getaffinity(0)),
         "runs": args.runs,
+        "lost_starts": crashes,
         "medians": medians,
         "address_list": {} if args.only else address_list(args.build),
         "content_filter": {} if args.only else content_filter(args.build),
@@ -583,6 +601,10 @@ def table(files):
     head.append("Goal")
     lines = ["Date {}; medians of {} counted runs after a warm-up, interleaved; "
              "fresh HOME per run; Xvfb.".format(results[0]["date"], results[0]["runs"]), ""]
+    for r in results:
+        for lost in r.get("lost_starts", []):
+            lines.insert(1, "Run again after the program ended (exit code): {} ({}).".format(
+                lost, r["label"]))
     lines.append("| " + " | ".join(head) + " |")
     lines.append("|" + "---|" * len(head))
     per = [figures(r) for r in results]

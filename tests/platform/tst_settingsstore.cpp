@@ -139,12 +139,13 @@ private slots:
         QFETCH(bool, afterOpening);
         QTemporaryDir dir;
         const QString file = dir.filePath("TAVROLIN.ini");
+        const QString zero = ZeroDevice(dir.path());
         auto plant = [&] {
             QFile::remove(file);
             if (kind == QLatin1String("fifo")) {
                 QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
             } else if (kind == QLatin1String("zero")) {
-                QVERIFY(QFile::link("/dev/zero", file));
+                QVERIFY(QFile::link(zero, file));
             } else if (kind == QLatin1String("folder")) {
                 QVERIFY(QDir().mkpath(file));
             } else {
@@ -181,6 +182,7 @@ private slots:
         QCOMPARE(::lstat(QFile::encodeName(file).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(!QFileInfo(zero).isFile());
     }
 
     // The user's file is where QSettings puts it; the store names it before

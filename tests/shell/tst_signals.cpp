@@ -183,9 +183,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, placementSaved);
         const QString path = QDir(m_home->path()).filePath(name);
+        const QString zero = ZeroDevice(m_home->path());
         QFile::remove(path);
         if (kind == QLatin1String("zero"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            QVERIFY(QFile::link(zero, path));
         else if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
@@ -207,8 +208,8 @@ private slots:
             QVERIFY2(said.contains(QFile::encodeName(path)), said.constData());
             QCOMPARE(FileBytes(m_ini), before);
         }
-        // Nothing planted was written through: /dev/zero is the device still.
-        QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
+        // Nothing planted was written through: the device is one still.
+        QVERIFY(!QFileInfo(zero).isFile());
     }
 
     // Files the program reads as it starts, as something that is no file:
@@ -256,9 +257,10 @@ private slots:
                              server.url(QStringLiteral("/start")).toEncoded() +
                              "\nMax Form=1\nOpen Page=1\n");
         const QString path = QDir(m_home->path()).filePath(name);
+        const QString zero = ZeroDevice(m_home->path());
         QFile::remove(path);
         if (kind == QLatin1String("zero"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            QVERIFY(QFile::link(zero, path));
         else if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
@@ -269,12 +271,16 @@ private slots:
         StartProgram();
         if (shows == QLatin1String("notice")) {
             const bool shown = QTest::qWaitFor([&] { return !FrameDialog().isEmpty(); }, 60000);
-            QVERIFY2(shown,
-                     qPrintable(QStringLiteral("no message showed; program %1; said: %2")
-                                    .arg(m_program->state() == QProcess::Running
-                                             ? QStringLiteral("runs")
-                                             : QStringLiteral("ended"),
-                                         QString::fromUtf8(m_program->readAllStandardError()))));
+            QVERIFY2(
+                shown,
+                qPrintable(QStringLiteral("no message showed; program %1; said: %2")
+                               .arg(m_program->state() == QProcess::Running
+                                        ? QStringLiteral("runs")
+                                        : QStringLiteral("ended with %1")
+                                              .arg(m_program->exitStatus() == QProcess::NormalExit
+                                                       ? m_program->exitCode()
+                                                       : -1),
+                                    QString::fromUtf8(m_program->readAllStandardError()))));
         } else {
             // The start page is asked for once the engine, and with it the
             // sign-ins, has loaded.
@@ -320,7 +326,7 @@ private slots:
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
         QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
         QCOMPARE(after.st_ino, before.st_ino);
-        QVERIFY(!QFileInfo(QStringLiteral("/dev/zero")).isFile());
+        QVERIFY(!QFileInfo(zero).isFile());
     }
 
     // Closed from its menu, a program that cannot save its placement says so

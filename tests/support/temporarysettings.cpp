@@ -1,6 +1,10 @@
 #include "support/temporarysettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 TemporarySettings::TemporarySettings()
     : m_path(m_dir.filePath(QStringLiteral("TAVROLIN.ini"))),
@@ -51,4 +55,21 @@ void TemporarySettings::Reopen()
 {
     m_store.reset();
     m_store = std::make_unique<QSettingsStore>(m_path);
+}
+
+QString ZeroDevice(const QString& folder)
+{
+    const QString standard = QStringLiteral("/dev/zero");
+    if (::geteuid() != 0)
+        return standard;
+    const QString path = QDir(folder).filePath(QStringLiteral("zero-device"));
+    struct stat zero;
+    if (::stat("/dev/zero", &zero) != 0)
+        return standard;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat made;
+    if (::lstat(name.constData(), &made) == 0 && S_ISCHR(made.st_mode))
+        return path;
+    // Where nodes cannot be made (no right to), the machine's own serves.
+    return ::mknod(name.constData(), S_IFCHR | 0666, zero.st_rdev) == 0 ? path : standard;
 }

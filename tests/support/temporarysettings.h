@@ -11,6 +11,12 @@
 // of its own rather than through the store.
 QMap<QString, QString> ReadIniEntries(const QString& path);
 
+// A device that reads zeros without end, to plant where the program keeps a
+// file. As root it is a node of its own in `folder`: a fault that wrote
+// through a link would replace only that node, never the machine's
+// /dev/zero, which a normal user cannot replace.
+QString ZeroDevice(const QString& folder);
+
 // A settings file in a fresh temporary folder, and a store on it.
 class TemporarySettings
 {

@@ -2,6 +2,7 @@
 
 #include "browser/downloadmanager.h"
 #include "browser/engine.h"
+#include "browser/engineversion.h"
 #include "browser/pagepermissions.h"
 #include "browser/passwordstore.h"
 #include "browser/qtpageprompts.h"
@@ -9,10 +10,12 @@
 #include "platform/benchmarkmarks.h"
 #include "platform/designfonts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -102,6 +105,7 @@ void EngineProfile::ClearData(int kinds)
     }
     if (kinds & EngineData::CookiesAndSiteData) {
         profile()->cookieStore()->deleteAllCookies();
+        m_cookies.clear();
         if (!isOffTheRecord()) {
             QDir().mkpath(storagePath());
             const QString path = QDir(storagePath()).filePath(QLatin1String(kClearSiteDataNote));
@@ -114,8 +118,64 @@ void EngineProfile::ClearData(int kinds)
                 note.write("The sites' storage here is removed at the next start.\n");
         }
     }
-    if (kinds & EngineData::Cache)
+    if (kinds & EngineData::Cache) {
         profile()->clearHttpCache();
+#if !TAVROLIN_ENGINE_AT_LEAST(6, 7)
+        // This engine does not say when it is done; the removal of a usual
+        // cache ends within a second, of a large one within some seconds.
+        // Setting a cookie again as it is changes nothing.
+        for (const int ms : {500, 2000, 5000, 15000, 40000})
+            QTimer::singleShot(ms, m_profile.get(), [this] { RestoreCookies(); });
+#endif
+    }
+}
+
+namespace {
+
+QString CookieKey(const QNetworkCookie& cookie)
+{
+    return QString::fromUtf8(cookie.name()) + QLatin1Char('\n') + cookie.domain() +
+           QLatin1Char('\n') + cookie.path();
+}
+
+} // namespace
+
+void EngineProfile::KeepCookies()
+{
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    // Removed before added again when a site changes a cookie.
+    QObject::connect(
+        store, &QWebEngineCookieStore::cookieAdded, m_profile.get(),
+        [this](const QNetworkCookie& cookie) { m_cookies.insert(CookieKey(cookie), cookie); });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, m_profile.get(),
+                     [this](const QNetworkCookie& cookie) { m_cookies.remove(CookieKey(cookie)); });
+#if TAVROLIN_ENGINE_AT_LEAST(6, 7)
+    QObject::connect(m_profile.get(), &QWebEngineProfile::clearHttpCacheCompleted, m_profile.get(),
+                     [this] { RestoreCookies(); });
+#endif
+}
+
+void EngineProfile::RestoreCookies()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QWebEngineCookieStore* store = m_profile->cookieStore();
+    const QList<QNetworkCookie> kept = m_cookies.values();
+    for (QNetworkCookie cookie : kept) {
+        if (!cookie.isSessionCookie() && cookie.expirationDate() <= now)
+            continue;
+        // A domain without its dot is the host's alone; naming it in the
+        // cookie would make it the whole domain's.
+        QString host = cookie.domain();
+        if (host.startsWith(QLatin1Char('.')))
+            host.remove(0, 1);
+        else
+            cookie.setDomain(QString());
+        QUrl origin;
+        origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
+        origin.setHost(host);
+        origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
+        store->setCookie(cookie, origin);
+    }
 }
 
 QWebEngineProfile* EngineProfile::profile()
@@ -146,6 +206,7 @@ QWebEngineProfile* EngineProfile::profile()
         // cookies do not.
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     }
+    KeepCookies();
     // Sites that choose their language by the request serve Japanese first.
     m_profile->setHttpAcceptLanguage(QStringLiteral("ja,en-US;q=0.8,en;q=0.6"));
     KeepAnswersForThisRun(m_profile.get());

@@ -6,6 +6,8 @@
 #include "browser/refusalmemory.h"
 
 #include <memory>
+#include <QHash>
+#include <QNetworkCookie>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,13 @@ public:
     void sharePasswords(PasswordStore* passwords) { m_sharedPasswords = passwords; }
 
 private:
+    // The engine builds a new network context when it has cleared the cache,
+    // and that context reads the cookies back from its database: the session
+    // cookies, and those set in the last seconds, are not there. The cookies
+    // of the run are kept here and set again then.
+    void KeepCookies();
+    void RestoreCookies();
+
     QString m_storageRoot;
     Storage m_storage = Storage::OnDisk;
     std::unique_ptr<PagePrompts> m_qtPrompts;
@@ -92,5 +101,7 @@ private:
     std::unique_ptr<ScriptDialogChannel> m_scriptDialogs;
     std::unique_ptr<PasswordStore> m_passwords;
     PasswordStore* m_sharedPasswords = nullptr;
+    // By name, domain and path, as the engine tells them; in memory only.
+    QHash<QString, QNetworkCookie> m_cookies;
     std::unique_ptr<QWebEngineProfile> m_profile;
 };

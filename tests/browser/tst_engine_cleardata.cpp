@@ -23,8 +23,16 @@ private slots:
         m_server.Route("/set", [](const HttpServer::Request&) {
             HttpServer::Response response = HttpServer::Response::Html(
                 "<title>set</title><script>localStorage.setItem('kept', 'yes');</script>");
+            // One that lasts, one for the session, one the site removes.
+            for (const char* cookie :
+                 {"visit=1; Max-Age=3600; Path=/", "session=2; Path=/", "gone=3; Max-Age=3600"})
+                response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray(cookie)));
+            return response;
+        });
+        m_server.Route("/drop", [](const HttpServer::Request&) {
+            HttpServer::Response response = HttpServer::Response::Html("<title>drop</title>");
             response.headers.append(
-                qMakePair(QByteArray("Set-Cookie"), QByteArray("visit=1; Max-Age=3600; Path=/")));
+                qMakePair(QByteArray("Set-Cookie"), QByteArray("gone=; Max-Age=0")));
             return response;
         });
         m_server.Route("/check", [](const HttpServer::Request&) {
@@ -47,10 +55,14 @@ private slots:
             QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/set"))));
             QCOMPARE(EvaluateJs(&page, QStringLiteral("localStorage.getItem('kept')")).toString(),
                      QStringLiteral("yes"));
-            QCOMPARE(CookieOfCheck(page), QByteArray("visit=1"));
+            QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/drop"))));
+            QCOMPARE(CookieOfCheck(page), kKept);
             profile.refusals().Remember(QUrl(QStringLiteral("http://127.0.0.1/")), 1);
 
-            // The cache and the answers go; the cookie and the storage stay.
+            // The cache and the answers go; the cookies and the storage stay,
+            // also the session's and those set just now, which the engine
+            // loses when it has cleared its cache; the one removed stays
+            // removed.
 #if TAVROLIN_ENGINE_AT_LEAST(6, 7)
             QSignalSpy cleared(profile.profile(), &QWebEngineProfile::clearHttpCacheCompleted);
 #endif
@@ -60,6 +72,8 @@ private slots:
             // A load while the engine clears may never finish: the engine
             // says when it is done.
             QVERIFY(!cleared.isEmpty() || cleared.wait(kEngineTimeout));
+            // The program sets the cookies again when the signal comes, and
+            // the engine takes them in before the next request.
 #endif
             // The cache is cleared in the background, and a load meanwhile
             // may never finish: tried again until one does. A cookie lost
@@ -68,7 +82,7 @@ private slots:
             QByteArray cookie = kNotLoaded;
             for (int tries = 0; tries < 18 && cookie == kNotLoaded; ++tries)
                 cookie = CookieOfCheck(page, 5000);
-            QCOMPARE(cookie, QByteArray("visit=1"));
+            QCOMPARE(cookie, kKept);
             QVERIFY(!QFile::exists(
                 QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));
 
@@ -93,7 +107,9 @@ private slots:
 
 private:
     static constexpr const char* kNotLoaded = "(not loaded)";
-    // The Cookie header of a fresh request to /check.
+    static constexpr const char* kKept = "session=2; visit=1";
+    // The Cookie header of a fresh request to /check, its cookies sorted:
+    // cookies set again come in another order.
     QByteArray CookieOfCheck(QWebEnginePage& page, int timeoutMs = kEngineTimeout)
     {
         m_server.ClearRequests();
@@ -103,8 +119,14 @@ private:
                          timeoutMs))
             return kNotLoaded;
         for (const HttpServer::Request& request : m_server.requests()) {
-            if (request.path == "/check")
-                return request.headers.value("cookie");
+            if (request.path == "/check") {
+                QList<QByteArray> cookies = request.headers.value("cookie").split(';');
+                for (QByteArray& cookie : cookies)
+                    cookie = cookie.trimmed();
+                cookies.removeAll(QByteArray());
+                std::sort(cookies.begin(), cookies.end());
+                return cookies.join("; ");
+            }
         }
         return "(no request)";
     }

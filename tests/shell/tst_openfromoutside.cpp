@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
@@ -66,6 +67,33 @@ QString XdotoolOutput(const QStringList& arguments)
 QString FocusedWindow()
 {
     return XdotoolOutput({QStringLiteral("getwindowfocus")});
+}
+
+// The top-level window that holds `window` (the window itself when it is
+// one): X may give the focus to a native child of the frame.
+QString TopLevelOf(const QString& window)
+{
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression root(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+    bool number = false;
+    qulonglong current = window.toULongLong(&number);
+    for (int depth = 0; number && depth < 16; ++depth) {
+        QProcess xwininfo;
+        xwininfo.start(
+            QStringLiteral("xwininfo"),
+            {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(current)});
+        if (!xwininfo.waitForFinished(10000))
+            break;
+        const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+        const QRegularExpressionMatch up = parent.match(out);
+        const QRegularExpressionMatch top = root.match(out);
+        if (!up.hasMatch() || !top.hasMatch())
+            break;
+        if (up.captured(1) == top.captured(1))
+            return QString::number(current);
+        current = up.captured(1).toULongLong(&number, 16);
+    }
+    return window;
 }
 
 QString RootWindow()
@@ -320,7 +348,7 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b", "c.htm Page c"}));
-    QTRY_COMPARE(FocusedWindow(), frame);
+    QTRY_COMPARE(TopLevelOf(FocusedWindow()), frame);
     // Nothing handed over: one window at the start page.
     QCOMPARE(RunToEnd({}), 0);
     QVERIFY(WaitForPages(port, {"a.htm Page a", "b.htm Page b", "c.htm Page c", "start Start"}));

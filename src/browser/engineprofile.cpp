@@ -124,7 +124,7 @@ void EngineProfile::ClearData(int kinds)
         // This engine does not say when it is done; the removal of a usual
         // cache ends within a second, of a large one within some seconds.
         // Setting a cookie again as it is changes nothing.
-        for (const int ms : {500, 2000, 5000, 15000, 40000})
+        for (const int ms : {100, 500, 1000, 2000, 5000, 15000, 40000})
             QTimer::singleShot(ms, m_profile.get(), [this] { RestoreCookies(); });
 #endif
     }

@@ -6,7 +6,9 @@
 #include "support/warnings.h"
 
 #include <QDir>
+#include <QNetworkCookie>
 #include <QtTest>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -65,23 +67,37 @@ private slots:
             // removed.
 #if TAVROLIN_ENGINE_AT_LEAST(6, 7)
             QSignalSpy cleared(profile.profile(), &QWebEngineProfile::clearHttpCacheCompleted);
+            QSignalSpy added(profile.profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded);
 #endif
             profile.ClearData(EngineData::Cache | EngineData::Permissions);
             QVERIFY(!profile.refusals().Refused(QUrl(QStringLiteral("http://127.0.0.1/")), 1));
 #if TAVROLIN_ENGINE_AT_LEAST(6, 7)
             // A load while the engine clears may never finish: the engine
-            // says when it is done.
+            // says when it is done, and the cookies are set again then.
             QVERIFY(!cleared.isEmpty() || cleared.wait(kEngineTimeout));
-            // The program sets the cookies again when the signal comes, and
-            // the engine takes them in before the next request.
+            const auto sessionAdded = [&added] {
+                for (const QList<QVariant>& args : std::as_const(added)) {
+                    if (args.at(0).value<QNetworkCookie>().name() == "session")
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(sessionAdded(), kEngineTimeout);
 #endif
             // The cache is cleared in the background, and a load meanwhile
             // may never finish: tried again until one does. A cookie lost
             // fails at once rather than being asked for until the time runs
-            // out.
+            // out; but an engine before 6.7 does not say when it has
+            // cleared, and the cookies it loses then come back a moment
+            // later, so there a check without them is tried again.
             QByteArray cookie = kNotLoaded;
-            for (int tries = 0; tries < 18 && cookie == kNotLoaded; ++tries)
+            for (int tries = 0; tries < 18; ++tries) {
                 cookie = CookieOfCheck(page, 5000);
+                if (cookie == kKept || (TAVROLIN_ENGINE_AT_LEAST(6, 7) && cookie != kNotLoaded))
+                    break;
+                if (cookie != kNotLoaded)
+                    QTest::qWait(500);
+            }
             QCOMPARE(cookie, kKept);
             QVERIFY(!QFile::exists(
                 QDir(storage).filePath(QLatin1String(EngineProfile::kClearSiteDataNote))));

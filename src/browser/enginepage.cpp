@@ -652,18 +652,23 @@ void EnginePage::RefusePermissions()
         asked.answer(false);
 }
 
-void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
+void EnginePage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode)
 {
     // Without its zygote the engine learns of a renderer's end only as a
     // normal one, and then starts none: the crash page would ask for one
-    // again at once, for ever. F5 tries once more.
+    // again at once, for ever. F5 tries once more. A renderer that could
+    // not be started comes with the engine's own exit code; Qt WebEngine
+    // 6.4 gives it no status of its own, newer ones call it an abnormal end.
+    constexpr int kLaunchFailed = 1002;
     const bool known = status == NormalTerminationStatus || status == AbnormalTerminationStatus ||
                        status == CrashedTerminationStatus || status == KilledTerminationStatus;
-    if (!known || status == NormalTerminationStatus) {
-        if (!known && m_crashedUrl.isEmpty())
+    const bool cannotStart =
+        !known || (status != NormalTerminationStatus && exitCode == kLaunchFailed);
+    if (cannotStart || status == NormalTerminationStatus) {
+        if (cannotStart && m_crashedUrl.isEmpty())
             m_crashedUrl = requestedUrl().isEmpty() ? url() : requestedUrl();
         m_loadingCrashPage = false;
-        emit rendererGone(!known);
+        emit rendererGone(cannotStart);
         return;
     }
     if (m_crashedUrl.isEmpty())

@@ -99,15 +99,17 @@ void tst_EngineLostRenderers::goneRendererIsToldInTheWindow()
 
     // F5 tries once; no renderer can start, and the note says why.
     const int before = ended;
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     fixture.Activate(form);
     form->brwWebBrowser->Refresh();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        note->isVisible() && note->text().contains(QStringLiteral("起動し直す")), kEngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && ended > before, kEngineTimeout);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("起動し直す")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(address), qPrintable(note->text()));
     // The engine is not asked for renderer after renderer: a loop of
     // attempts would count up here while the test waits.
     const int afterRefresh = ended;
-    QVERIFY(afterRefresh > before);
     QTest::qWait(1000);
     QCOMPARE(ended, afterRefresh);
     QVERIFY(form->windowTitle() != CrashPageTitle());

@@ -65,7 +65,8 @@ PasswordStore* EngineProfile::passwords()
                       QStringLiteral("/signins.json")
                 : QDir(m_storageRoot).filePath(QStringLiteral("signins.json"));
         m_passwords = std::make_unique<PasswordStore>(index);
-        m_passwords->Probe();
+        if (m_profile)
+            m_passwords->Probe();
     }
     return m_passwords.get();
 }
@@ -241,6 +242,11 @@ QWebEngineProfile* EngineProfile::profile()
     m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     if (m_downloads)
         m_downloads->Attach(m_profile.get());
+    // The secret store's first call starts a D-Bus thread of GLib's that
+    // reads the environment while the engine, as it starts, changes it: the
+    // store is asked once the engine is up.
+    if (m_passwords)
+        m_passwords->Probe();
     Bench::Mark("profile");
     return m_profile.get();
 }

@@ -11,38 +11,15 @@
 #include "support/enginetest.h"
 #include "support/framefixture.h"
 #include "support/httpserver.h"
+#include "support/realprogram.h"
 #include "support/warnings.h"
 
 #include <csignal>
 #include <memory>
-#include <QDir>
 #include <QLabel>
 #include <QtTest>
 #include <QWebEngineView>
 #include <sys/types.h>
-
-namespace {
-
-// The engine's zygotes: children of this process started as such.
-QList<pid_t> Zygotes()
-{
-    QList<pid_t> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1).toLongLong() == QCoreApplication::applicationPid() &&
-            command.readAll().contains("--type=zygote"))
-            found.append(pid_t(entry.toInt()));
-    }
-    return found;
-}
-
-} // namespace
 
 class tst_EngineLostRenderers : public QObject
 {
@@ -76,10 +53,10 @@ void tst_EngineLostRenderers::goneRendererIsToldInTheWindow()
     frmBrowser* form = fixture.Open(address);
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("Page a"), kEngineTimeout);
     EnginePage* page = PageOf(form);
-    const QList<pid_t> zygotes = Zygotes();
+    const QList<qint64> zygotes = ZygotesOf(QCoreApplication::applicationPid());
     QVERIFY(!zygotes.isEmpty());
-    for (const pid_t zygote : zygotes)
-        QCOMPARE(::kill(zygote, SIGKILL), 0);
+    for (const qint64 zygote : zygotes)
+        QCOMPARE(::kill(pid_t(zygote), SIGKILL), 0);
     int ended = 0;
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [&ended] { ++ended; });
     const pid_t renderer = pid_t(page->renderProcessPid());

@@ -599,18 +599,7 @@ void OpenFromOutsideTest::lostPageProcessesRestartTheProgram()
     // The pages load behind the splash: their windows are there once the
     // frame is.
     QVERIFY(!ShownFrame(pid).isEmpty());
-    QList<qint64> zygotes;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1).toLongLong() == pid && command.readAll().contains("--type=zygote"))
-            zygotes.append(entry.toLongLong());
-    }
+    const QList<qint64> zygotes = ZygotesOf(pid);
     QVERIFY2(!zygotes.isEmpty(), "the engine has no zygote");
     for (const qint64 zygote : zygotes)
         QCOMPARE(::kill(static_cast<pid_t>(zygote), SIGKILL), 0);

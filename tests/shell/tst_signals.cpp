@@ -24,6 +24,18 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Puts at `path` what `kind` names: a link to the device `zero`, a FIFO,
+// or a folder with something inside.
+bool Plant(const QString& path, const QString& kind, const QString& zero)
+{
+    QFile::remove(path);
+    if (kind == QLatin1String("zero"))
+        return QFile::link(zero, path);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QDir().mkpath(path + QStringLiteral("/inside"));
+}
+
 } // namespace
 
 class SignalsTest : public QObject
@@ -184,13 +196,7 @@ private slots:
         QFETCH(bool, placementSaved);
         const QString path = QDir(m_home->path()).filePath(name);
         const QString zero = ZeroDevice(m_home->path());
-        QFile::remove(path);
-        if (kind == QLatin1String("zero"))
-            QVERIFY(QFile::link(zero, path));
-        else if (kind == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        QVERIFY(Plant(path, kind, zero));
         const QByteArray before = FileBytes(m_ini);
         m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);
         StartUntilTheFrame();
@@ -258,13 +264,7 @@ private slots:
                              "\nMax Form=1\nOpen Page=1\n");
         const QString path = QDir(m_home->path()).filePath(name);
         const QString zero = ZeroDevice(m_home->path());
-        QFile::remove(path);
-        if (kind == QLatin1String("zero"))
-            QVERIFY(QFile::link(zero, path));
-        else if (kind == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        QVERIFY(Plant(path, kind, zero));
         struct stat before;
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
         m_program->setProcessChannelMode(QProcess::ForwardedOutputChannel);

@@ -56,3 +56,5 @@ struct ListedPage
 std::optional<QList<ListedPage>> ListedPages(quint16 port);
 // A port on 127.0.0.1 that was free a moment ago.
 quint16 FreeLocalPort();
+// The engine's zygotes: children of `parent` started as such.
+QList<qint64> ZygotesOf(qint64 parent);

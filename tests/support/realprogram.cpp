@@ -82,24 +82,25 @@ QStringList VisibleFrameWindows(qint64 pid)
 
 namespace {
 
-bool HasWindowType(const QString& window, const QByteArray& type)
+// The window's types as X holds them ("_NET_WM_WINDOW_TYPE_DIALOG, ..."),
+// empty when the window is gone or has none.
+QByteArray WindowTypes(const QString& window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    if (!xprop.waitForFinished(10000))
-        return false;
-    // "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, ..."
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+        return {};
     const QByteArray shown = xprop.readAllStandardOutput();
     const qsizetype values = shown.indexOf(" = ");
-    return values >= 0 && shown.mid(values).contains("_NET_WM_WINDOW_TYPE_" + type);
+    return values >= 0 ? shown.mid(values + 3).trimmed() : QByteArray();
 }
 
 } // namespace
 
 bool IsDialogWindow(const QString& window)
 {
-    return HasWindowType(window, "DIALOG");
+    return WindowTypes(window).contains("_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
 QString ShownFrame(qint64 pid, int timeoutMs)
@@ -108,10 +109,15 @@ QString ShownFrame(qint64 pid, int timeoutMs)
     const bool shown = QTest::qWaitFor(
         [&] {
             const QStringList windows = VisibleFrameWindows(pid);
-            for (const QString& window : windows)
-                if (!HasWindowType(window, "SPLASH") && !HasWindowType(window, "DIALOG"))
-                    frame = window;
-            return !frame.isEmpty() && windows.size() == 1;
+            if (windows.size() != 1)
+                return false;
+            // Asked positively: the splash may be gone by the time its type
+            // is read, and a window that is gone has no type.
+            const QByteArray types = WindowTypes(windows.first());
+            if (types != "_NET_WM_WINDOW_TYPE_NORMAL")
+                return false;
+            frame = windows.first();
+            return true;
         },
         timeoutMs);
     return shown ? frame : QString();

@@ -2,8 +2,9 @@
 """Checks the structure of src/ against the tables below.
 
 - Libraries: a file of src/ belongs to the CMake target whose source list
-  names it; it includes only files of its own library and of those
-  MAY_INCLUDE gives it (a library or single headers). Headers of a Qt module
+  names it, and lies in that library's folder where LIBRARY_FOLDERS gives
+  one; it includes only files of its own library and of those MAY_INCLUDE
+  gives it (a library or single headers). Headers of a Qt module
   (HEADERS_OF) appear only in the libraries that link that module.
 - Layers: inside a layered library the folders are layers, lowest first as
   LAYERS lists them; an include to a higher layer, or between layers side by
@@ -49,6 +50,10 @@ MAY_INCLUDE = {
     ],
     "tavrolin": ["tavrolin_core", "tavrolin_widgets", "tavrolin_lib"],
 }
+
+# The folder of src/ that holds each library's files, where a library has one
+# of its own.
+LIBRARY_FOLDERS = {}
 
 # Includes that name a Qt module's headers, and the libraries linking it.
 HEADERS_OF = {
@@ -201,6 +206,9 @@ def main():
     for name in sorted(program):
         graph[name] = []
         library = target_of.get(name)
+        folder = LIBRARY_FOLDERS.get(library)
+        if folder is not None and not name.startswith(folder):
+            errors.append(f"src/{name} is built into {library}, whose files lie in src/{folder}")
         own = layer(name)
         if own is not None and own[0] < 0:
             errors.append(f"src/{name}: its folder {own[1]}/ is in no layer of LAYERS")

@@ -5,9 +5,9 @@
 // With --fill the one view fills the window, as a maximised document window
 // does in the program (for benchmarks whose score depends on the viewport).
 
-#include "browser/engineprofile.h"
-#include "platform/benchmarkmarks.h"
-#include "shell/application.h"
+#include "app/shell/application.h"
+#include "engine/engineprofile.h"
+#include "widgets/benchmarkmarks.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -16,7 +16,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "shell/firstpaintwatch.h"
+#include "app/shell/firstpaintwatch.h"
 
 namespace {
 

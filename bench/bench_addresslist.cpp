@@ -1,11 +1,11 @@
 // The completed-navigation handler of a document window whose address list
 // is full (32,767 entries), with the event loop and the repaint it causes.
 
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
 #include "benchwebview.h"
-#include "browser/addresslist.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "core/browser/addresslist.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

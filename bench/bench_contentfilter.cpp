@@ -3,7 +3,7 @@
 // interceptor's work: the request built from its addresses, then decided)
 // over a corpus of requests (bench/adblock_corpus.py). Prints JSON.
 // Usage: tavrolin_bench_contentfilter CORPUS.tsv [ROUNDS]
-#include "browser/contentfilter.h"
+#include "core/browser/contentfilter.h"
 
 #include <algorithm>
 #include <chrono>

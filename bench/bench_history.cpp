@@ -3,13 +3,13 @@
 // pays), and the history window opened until its list is painted. The goals:
 // 10 ms, 0.2 ms and 150 ms.
 
+#include "app/browser/addresscompletion.h"
+#include "app/browser/frmbrowser.h"
+#include "app/browser/historywindow.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
 #include "benchwebview.h"
-#include "browser/addresscompletion.h"
-#include "browser/frmbrowser.h"
-#include "browser/historywindow.h"
-#include "platform/sqlitebrowsingdata.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

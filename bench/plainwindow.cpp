@@ -2,8 +2,8 @@
 // maximised QMainWindow with a menu bar, a tool bar and a status bar. It
 // links no engine library and exits once it has painted.
 
-#include "platform/benchmarkmarks.h"
-#include "shell/firstpaintwatch.h"
+#include "app/shell/firstpaintwatch.h"
+#include "widgets/benchmarkmarks.h"
 
 #include <QApplication>
 #include <QMainWindow>

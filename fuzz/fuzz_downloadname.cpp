@@ -1,7 +1,7 @@
 // Any text as the name a server or page gives a download. The result must be
 // a bare, visible file name that fits the file system and that the save
 // dialog takes as one name, and offering it again must change nothing.
-#include "browser/downloadname.h"
+#include "core/browser/downloadname.h"
 
 #include <cstddef>
 #include <cstdint>

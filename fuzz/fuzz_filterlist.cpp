@@ -1,7 +1,7 @@
 // Any bytes as a filter list. Reading must not crash or hang, and the style
 // sheet it makes must hold nothing but the hiding rules themselves: a
 // selector must never open or close a rule of its own.
-#include "browser/contentfilter.h"
+#include "core/browser/contentfilter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes as a message on the channel to the running program. A message
 // that is taken must be one the channel itself could have sent: encoding
 // what was read gives back the same bytes.
-#include "platform/handovermessage.h"
+#include "core/platform/handovermessage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // shown the same way again, and may hold letters outside ASCII only when
 // every label passes the look-alike checks; it never holds invisible or
 // format characters.
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // value over 1024 bytes is missing, one filling the buffer without a zero
 // byte is not terminated, a text value ends at its first zero byte, and types
 // other than text and number leave the caller's text as it was.
-#include "about/keyvalue.h"
-#include "platform/machineregistry.h"
+#include "core/about/keyvalue.h"
+#include "core/platform/machineregistry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // them at start. Whatever the values, the frame must end up somewhere it can
 // be shown: a stored placement is kept exactly when it can be, and a
 // replacement can always be shown.
-#include "platform/settings.h"
-#include "shell/placementcheck.h"
+#include "core/platform/settings.h"
+#include "core/shell/placementcheck.h"
 
 #include <cstddef>
 #include <cstdint>

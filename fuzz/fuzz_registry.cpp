@@ -1,7 +1,7 @@
 // Any bytes as the machine registry file, looked up as the about box does.
 // The file layer must give what the text parser gives for the same bytes, and
 // the case of the key path and value name must not matter.
-#include "platform/machineregistry.h"
+#include "core/platform/machineregistry.h"
 
 #include <cstddef>
 #include <cstdint>

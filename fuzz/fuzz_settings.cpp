@@ -2,7 +2,7 @@
 // the conversions must agree with what the program itself writes: a 16-bit
 // integer written as decimal text and a placement written by FromSingle read
 // back as the same value.
-#include "platform/settings.h"
+#include "core/platform/settings.h"
 
 #include <cmath>
 #include <cstddef>

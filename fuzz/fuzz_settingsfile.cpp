@@ -2,7 +2,7 @@
 // program reads must not crash, hang or read out of bounds. Any text as a
 // value (the options dialog stores the start page as typed): written and read
 // back from the file, it must come back unchanged.
-#include "platform/settingsstore.h"
+#include "core/platform/settingsstore.h"
 
 #include <cstddef>
 #include <cstdint>

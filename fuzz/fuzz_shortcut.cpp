@@ -2,7 +2,7 @@
 // a plain line-by-line scan finds: the rest of the first line that begins
 // with "URL=", lines ending at CR, CRLF or LF. Reading the same bytes from a
 // file must give the same answer.
-#include "favorites/shortcutfile.h"
+#include "core/favorites/shortcutfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -26,34 +26,29 @@ import re
 import sys
 
 # The libraries of src/ and what each of them may include besides its own
-# files. The engine reaches the windows' library only through the interfaces
-# it implements, and through three helpers still kept there.
+# files. The windows and the engine meet only in the interfaces of
+# engineapi/; the program includes everything but the engine.
 MAY_INCLUDE = {
     "tavrolin_core": [],
     "tavrolin_widgets": ["tavrolin_core"],
-    "tavrolin_lib": ["tavrolin_core", "tavrolin_widgets"],
-    "tavrolin_engine": [
-        "tavrolin_core",
-        "tavrolin_widgets",
-        "browser/engine.h",
-        "browser/webview.h",
-        "browser/savefiledialog.h",
-        "platform/benchmarkmarks.h",
-        "platform/messageboxes.h",
-    ],
-    "tavrolin_engine_plugin": [
-        "tavrolin_core",
-        "tavrolin_widgets",
-        "tavrolin_engine",
-        "browser/engine.h",
-        "browser/webview.h",
-    ],
-    "tavrolin": ["tavrolin_core", "tavrolin_widgets", "tavrolin_lib"],
+    "tavrolin_engineapi": ["tavrolin_core"],
+    "tavrolin_app": ["tavrolin_core", "tavrolin_widgets", "tavrolin_engineapi"],
+    "tavrolin_engine": ["tavrolin_core", "tavrolin_widgets", "tavrolin_engineapi"],
+    "tavrolin_engine_plugin": ["tavrolin_core", "tavrolin_widgets", "tavrolin_engineapi",
+                               "tavrolin_engine"],
+    "tavrolin": ["tavrolin_core", "tavrolin_widgets", "tavrolin_engineapi", "tavrolin_app"],
 }
 
 # The folder of src/ that holds each library's files, where a library has one
 # of its own.
-LIBRARY_FOLDERS = {}
+LIBRARY_FOLDERS = {
+    "tavrolin_core": "core/",
+    "tavrolin_widgets": "widgets/",
+    "tavrolin_engineapi": "engineapi/",
+    "tavrolin_app": "app/",
+    "tavrolin_engine": "engine/",
+    "tavrolin_engine_plugin": "engine/",
+}
 
 # Includes that name a Qt module's headers, and the libraries linking it.
 HEADERS_OF = {
@@ -66,7 +61,7 @@ HEADERS_OF = {
 # lowest first. Folders on one line are side by side and must not include
 # each other. An include between layered folders keeps the order whichever
 # library the two files are in.
-LAYERED = [""]
+LAYERED = ["core/", "app/"]
 LAYERS = [
     ["platform"],
     ["about", "favorites"],
@@ -77,18 +72,18 @@ LAYERS = [
 
 # (including files' prefix, included file, why not)
 FORBIDDEN = [
-    ("browser/", "shell/mdiform1.h", "a document window reaches the frame by signals"),
+    ("app/browser/", "app/shell/mdiform1.h", "a document window reaches the frame by signals"),
 ]
 
 # Cycles between components that exist and are to be broken; each by its
 # components (include names without .h/.cpp).
 KNOWN_CYCLES = [
-    {"shell/benchmarks", "shell/framecommands", "shell/frmsplash", "shell/mdiform1",
-     "shell/module1", "shell/opendocuments", "shell/sessionkeeper", "shell/toolbar",
-     "shell/windowcommands"},
-    {"browser/downloadmanager", "browser/enginehangwatch", "browser/enginepage",
-     "browser/engineprofile"},
-    {"browser/enginewebview", "browser/pagemenu"},
+    {"app/shell/benchmarks", "app/shell/framecommands", "app/shell/frmsplash", "app/shell/mdiform1",
+     "app/shell/module1", "app/shell/opendocuments", "app/shell/sessionkeeper", "app/shell/toolbar",
+     "app/shell/windowcommands"},
+    {"engine/downloadmanager", "engine/enginehangwatch", "engine/enginepage",
+     "engine/engineprofile"},
+    {"engine/enginewebview", "engine/pagemenu"},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"][^>"]+[>"])', re.M)
@@ -196,7 +191,7 @@ def main():
     errors = []
     notes = []
 
-    # Program files by their include name ("shell/module1.h").
+    # Program files by their include name ("app/shell/module1.h").
     program = {os.path.relpath(p, "src"): p for p in sources(root, "src")}
     target_of = targets_of(root)
     for library in sorted(set(target_of.values()) - set(MAY_INCLUDE)):

@@ -2,8 +2,8 @@
 // line "<!-- engine -->" of the page becomes that section.
 // Usage: tavrolin_helppage <index.htm> <output>
 
-#include "buildinfo.h"
-#include "platform/engineage.h"
+#include "core/buildinfo.h"
+#include "core/platform/engineage.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,6 +1,6 @@
-#include "browser/authdialog.h"
+#include "engine/authdialog.h"
 
-#include "browser/pagetexts.h"
+#include "engine/pagetexts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

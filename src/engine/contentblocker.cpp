@@ -1,8 +1,8 @@
-#include "browser/contentblocker.h"
+#include "engine/contentblocker.h"
 
-#include "browser/contentfilter.h"
-#include "platform/settings.h"
-#include "platform/settingsstore.h"
+#include "core/browser/contentfilter.h"
+#include "core/platform/settings.h"
+#include "core/platform/settingsstore.h"
 
 #include <QFile>
 #ifdef __GLIBC__

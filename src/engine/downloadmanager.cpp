@@ -1,13 +1,13 @@
-#include "browser/downloadmanager.h"
+#include "engine/downloadmanager.h"
 
-#include "browser/downloadfolder.h"
-#include "browser/downloadname.h"
-#include "browser/downloadprogress.h"
-#include "browser/enginepage.h"
-#include "browser/pagetexts.h"
-#include "browser/savefiledialog.h"
-#include "buildinfo.h"
-#include "platform/messageboxes.h"
+#include "core/browser/downloadfolder.h"
+#include "core/browser/downloadname.h"
+#include "core/buildinfo.h"
+#include "engine/downloadprogress.h"
+#include "engine/enginepage.h"
+#include "engine/pagetexts.h"
+#include "widgets/messageboxes.h"
+#include "widgets/savefiledialog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/browsingdata.h"
+#include "core/platform/browsingdata.h"
 
 #include <functional>
 #include <QElapsedTimer>

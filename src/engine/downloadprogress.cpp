@@ -1,6 +1,6 @@
-#include "browser/downloadprogress.h"
+#include "engine/downloadprogress.h"
 
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
 #include <algorithm>
 #include <QFileInfo>

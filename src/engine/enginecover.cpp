@@ -1,4 +1,4 @@
-#include "browser/enginecover.h"
+#include "engine/enginecover.h"
 
 #include <QEvent>
 #include <QWebEnginePage>

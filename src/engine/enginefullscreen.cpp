@@ -1,7 +1,7 @@
-#include "browser/enginefullscreen.h"
+#include "engine/enginefullscreen.h"
 
-#include "browser/pagetexts.h"
-#include "browser/readernames.h"
+#include "engine/pagetexts.h"
+#include "engine/readernames.h"
 
 #include <QAction>
 #include <QCloseEvent>

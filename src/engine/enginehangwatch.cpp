@@ -1,9 +1,9 @@
-#include "browser/enginehangwatch.h"
+#include "engine/enginehangwatch.h"
 
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/pageprompts.h"
-#include "browser/pagetexts.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/pageprompts.h"
+#include "engine/pagetexts.h"
 
 #include <csignal>
 #include <QPointer>

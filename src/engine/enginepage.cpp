@@ -1,12 +1,12 @@
-#include "browser/enginepage.h"
+#include "engine/enginepage.h"
 
-#include "browser/addressrules.h"
-#include "browser/downloadmanager.h"
-#include "browser/engineprofile.h"
-#include "browser/pageprompts.h"
-#include "browser/pagetexts.h"
-#include "browser/passwordstore.h"
-#include "platform/openfiledialog.h"
+#include "core/browser/addressrules.h"
+#include "engine/downloadmanager.h"
+#include "engine/engineprofile.h"
+#include "engine/pageprompts.h"
+#include "engine/pagetexts.h"
+#include "engine/passwordstore.h"
+#include "widgets/openfiledialog.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browser/downloadgate.h"
-#include "browser/enginehangwatch.h"
-#include "browser/pagepermissions.h"
-#include "browser/scriptdialogchannel.h"
+#include "core/browser/downloadgate.h"
+#include "engine/enginehangwatch.h"
+#include "engine/pagepermissions.h"
+#include "engine/scriptdialogchannel.h"
 
 #include <optional>
 #include <QList>

@@ -1,7 +1,7 @@
 // The engine plugin's root object: the program loads tavrolin-engine.so and
 // makes its engine through this.
-#include "browser/engine.h"
-#include "browser/qtengine.h"
+#include "engine/qtengine.h"
+#include "engineapi/engine.h"
 
 #include <QObject>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>

@@ -1,14 +1,14 @@
-#include "browser/engineprofile.h"
+#include "engine/engineprofile.h"
 
-#include "browser/downloadmanager.h"
-#include "browser/engine.h"
-#include "browser/engineversion.h"
-#include "browser/pagepermissions.h"
-#include "browser/passwordstore.h"
-#include "browser/qtpageprompts.h"
-#include "browser/scriptdialogchannel.h"
-#include "platform/benchmarkmarks.h"
-#include "platform/designfonts.h"
+#include "engine/downloadmanager.h"
+#include "engine/engineversion.h"
+#include "engine/pagepermissions.h"
+#include "engine/passwordstore.h"
+#include "engine/qtpageprompts.h"
+#include "engine/scriptdialogchannel.h"
+#include "engineapi/engine.h"
+#include "widgets/benchmarkmarks.h"
+#include "widgets/designfonts.h"
 
 #include <QDateTime>
 #include <QDir>

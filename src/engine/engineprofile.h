@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browser/contentblocker.h"
-#include "browser/enginehangwatch.h"
-#include "browser/localfileguard.h"
-#include "browser/refusalmemory.h"
+#include "core/browser/refusalmemory.h"
+#include "engine/contentblocker.h"
+#include "engine/enginehangwatch.h"
+#include "engine/localfileguard.h"
 
 #include <memory>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "browser/engineversion.h"
+#include "engine/engineversion.h"
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QVersionNumber>

@@ -1,6 +1,6 @@
-#include "browser/enginewarmup.h"
+#include "engine/enginewarmup.h"
 
-#include "browser/engineprofile.h"
+#include "engine/engineprofile.h"
 
 #include <QEvent>
 #include <QTimer>

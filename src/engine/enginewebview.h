@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browser/enginepage.h"
-#include "browser/webview.h"
-#include "buildinfo.h"
+#include "core/buildinfo.h"
+#include "engine/enginepage.h"
+#include "engineapi/webview.h"
 
 #include <functional>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "browser/localfileguard.h"
+#include "engine/localfileguard.h"
 
-#include "browser/addressrules.h"
+#include "core/browser/addressrules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "browser/pagemenu.h"
+#include "engine/pagemenu.h"
 
-#include "browser/addressrules.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/hostdisplay.h"
+#include "core/browser/addressrules.h"
+#include "core/browser/hostdisplay.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
 
 #include <QAction>
 #include <QApplication>

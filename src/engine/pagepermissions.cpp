@@ -1,6 +1,6 @@
-#include "browser/pagepermissions.h"
+#include "engine/pagepermissions.h"
 
-#include "browser/engineversion.h"
+#include "engine/engineversion.h"
 
 #include <QPointer>
 #include <QWebEnginePage>

@@ -1,6 +1,6 @@
-#include "browser/pagetexts.h"
+#include "engine/pagetexts.h"
 
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
 #include <algorithm>
 #include <QLocale>

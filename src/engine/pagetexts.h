@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/pagepermissions.h"
+#include "engine/pagepermissions.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "browser/passwordstore.h"
+#include "engine/passwordstore.h"
 
-#include "platform/plainfile.h"
-#include "platform/settings.h"
+#include "core/platform/plainfile.h"
+#include "core/platform/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/savedsignins.h"
+#include "core/platform/savedsignins.h"
 #include <functional>
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "browser/pdfprint.h"
+#include "engine/pdfprint.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "browser/qtengine.h"
+#include "engine/qtengine.h"
 
-#include "browser/downloadfolder.h"
-#include "browser/enginewebview.h"
-#include "browser/passwordstore.h"
-#include "browser/searchengines.h"
+#include "core/browser/downloadfolder.h"
+#include "core/browser/searchengines.h"
+#include "engine/enginewebview.h"
+#include "engine/passwordstore.h"
 
-#include "platform/settings.h"
+#include "core/platform/settings.h"
 
 #include <QStandardPaths>
 #include <QTimer>

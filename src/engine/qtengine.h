@@ -1,10 +1,10 @@
 #pragma once
 
-#include "browser/downloadmanager.h"
-#include "browser/engine.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewarmup.h"
-#include "browser/zygotewatch.h"
+#include "engine/downloadmanager.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewarmup.h"
+#include "engine/zygotewatch.h"
+#include "engineapi/engine.h"
 
 #include <memory>
 #include <QObject>

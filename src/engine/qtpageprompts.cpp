@@ -1,7 +1,7 @@
-#include "browser/qtpageprompts.h"
+#include "engine/qtpageprompts.h"
 
-#include "browser/authdialog.h"
-#include "browser/pagetexts.h"
+#include "engine/authdialog.h"
+#include "engine/pagetexts.h"
 
 #include <memory>
 #include <optional>

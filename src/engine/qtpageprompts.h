@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/pageprompts.h"
+#include "engine/pageprompts.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "browser/readernames.h"
+#include "engine/readernames.h"
 
-#include "browser/loadfeedback.h"
+#include "core/browser/loadfeedback.h"
 
 #include <QQuickWidget>
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "browser/scriptdialogchannel.h"
+#include "engine/scriptdialogchannel.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "browser/zygotewatch.h"
+#include "engine/zygotewatch.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/designfonts.h"
+#include "widgets/designfonts.h"
 
 #include <QApplication>
 #include <QDir>

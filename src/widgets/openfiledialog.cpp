@@ -1,6 +1,6 @@
-#include "platform/openfiledialog.h"
+#include "widgets/openfiledialog.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <cstdio>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "browser/savefiledialog.h"
+#include "widgets/savefiledialog.h"
 
-#include "platform/messageboxes.h"
-#include "platform/openfiledialog.h"
+#include "widgets/messageboxes.h"
+#include "widgets/openfiledialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

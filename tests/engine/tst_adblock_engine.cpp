@@ -1,22 +1,22 @@
 // Ads and trackers on the real engine: a page from a loopback server with an
 // ad script, tracking pixels and elements that hiding rules name, under the
 // system's lists and a small list of the test's own.
-#include "browser/contentblocker.h"
-#include "browser/contentfilter.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "options/preferencesdialog.h"
-#include "platform/japaneseinterface.h"
-#include "platform/settings.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/options/preferencesdialog.h"
+#include "app/platform/japaneseinterface.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/browser/contentfilter.h"
+#include "core/platform/settings.h"
+#include "engine/contentblocker.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QCheckBox>
@@ -335,4 +335,4 @@ int main(int argc, char* argv[])
     };
     return RunEngineTest<EngineAdblockTest>(argc, argv, options);
 }
-#include "tst_engine_adblock.moc"
+#include "tst_adblock_engine.moc"

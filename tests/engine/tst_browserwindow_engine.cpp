@@ -1,13 +1,13 @@
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/toolbar.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/toolbar.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QColor>
@@ -425,4 +425,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(BrowserWindowTest)
-#include "tst_browserwindow.moc"
+#include "tst_browserwindow_engine.moc"

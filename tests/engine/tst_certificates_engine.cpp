@@ -1,8 +1,8 @@
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "support/enginetest.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -122,4 +122,4 @@ void tst_EngineCertificates::selfSignedIsRefused()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineCertificates)
-#include "tst_engine_certificates.moc"
+#include "tst_certificates_engine.moc"

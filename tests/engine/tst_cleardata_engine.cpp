@@ -1,9 +1,9 @@
-#include "browser/engine.h"
-#include "browser/engineprofile.h"
-#include "browser/engineversion.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "engine/engineprofile.h"
+#include "engine/engineversion.h"
+#include "engineapi/engine.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QDir>
 #include <QNetworkCookie>
@@ -152,4 +152,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EngineClearDataTest)
-#include "tst_engine_cleardata.moc"
+#include "tst_cleardata_engine.moc"

@@ -3,15 +3,15 @@
 // window closes before all of them agree. A page that only waits for the
 // user's answer is never ended for its silence; one that hangs still is.
 // A page's questions hold its own window alone.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/frmbrowser.h"
-#include "browser/pagetexts.h"
-#include "shell/mdiform1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/pagetexts.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QAbstractButton>
@@ -415,4 +415,4 @@ int main(int argc, char* argv[])
     options.extraSwitches = "--use-fake-device-for-media-stream";
     return RunEngineTest<tst_EngineClose>(argc, argv, options);
 }
-#include "tst_engine_close.moc"
+#include "tst_close_engine.moc"

@@ -1,14 +1,14 @@
-#include "browser/downloadmanager.h"
-#include "browser/downloadprogress.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/pagetexts.h"
-#include "browser/savefiledialog.h"
-#include "support/enginetest.h"
-#include "support/fakesavedialog.h"
-#include "support/httpserver.h"
-#include "support/recordingmessageboxes.h"
-#include "support/warnings.h"
+#include "engine/downloadmanager.h"
+#include "engine/downloadprogress.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/pagetexts.h"
+#include "support/app/fakesavedialog.h"
+#include "support/app/httpserver.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
+#include "widgets/savefiledialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -646,4 +646,4 @@ void tst_EngineDownloads::runningAtShutdownLeavesNothing()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloads)
-#include "tst_engine_downloads.moc"
+#include "tst_downloads_engine.moc"

@@ -1,15 +1,15 @@
 // Files and links dropped on a page or on the frame's workspace, and text
 // handed over from outside, with the real engine: synthesized drag events
 // reach the widgets a real drag would.
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QComboBox>
@@ -209,4 +209,4 @@ void tst_EngineDrops::handedOverTextThatIsNoAddress()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDrops)
-#include "tst_engine_drops.moc"
+#include "tst_drops_engine.moc"

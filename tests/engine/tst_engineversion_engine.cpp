@@ -1,6 +1,6 @@
-#include "browser/engineversion.h"
-#include "support/enginetest.h"
-#include "support/warnings.h"
+#include "engine/engineversion.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QtTest>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -31,4 +31,4 @@ private slots:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineVersion)
-#include "tst_engineversion.moc"
+#include "tst_engineversion_engine.moc"

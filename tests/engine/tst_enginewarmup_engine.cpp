@@ -1,7 +1,7 @@
-#include "browser/engineprofile.h"
-#include "browser/enginewarmup.h"
-#include "support/enginetest.h"
-#include "support/warnings.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewarmup.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -103,4 +103,4 @@ void tst_EngineWarmup::splashDeletedReleases()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWarmup)
-#include "tst_enginewarmup.moc"
+#include "tst_enginewarmup_engine.moc"

@@ -1,8 +1,8 @@
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QAccessible>
@@ -461,4 +461,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EngineWebViewTest)
-#include "tst_enginewebview.moc"
+#include "tst_enginewebview_engine.moc"

@@ -1,8 +1,8 @@
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -183,4 +183,4 @@ void tst_EngineFirstPaint::tabReachesThePage()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineFirstPaint)
-#include "tst_engine_firstpaint.moc"
+#include "tst_firstpaint_engine.moc"

@@ -1,17 +1,17 @@
 // A page that stops answering, on the real engine: the user acting on it is
 // asked whether to stop it; stopping ends the renderer that the windows of
 // its site share, and each of them loads again on F5.
-#include "browser/enginehangwatch.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/frmbrowser.h"
-#include "browser/pagetexts.h"
-#include "shell/mdiform1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "engine/enginehangwatch.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/pagetexts.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QLoggingCategory>
@@ -214,4 +214,4 @@ void tst_EngineHang::pageThatAnswersAgainIsNotStopped()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineHang)
-#include "tst_engine_hang.moc"
+#include "tst_hang_engine.moc"

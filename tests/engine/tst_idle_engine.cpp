@@ -1,16 +1,16 @@
 // The frame minimised, on the real engine: every page is frozen with what
 // was typed into it and thawed when the frame shows again; a page that
 // plays sound or fills the screen runs on.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QMdiArea>
@@ -172,4 +172,4 @@ void tst_EngineIdle::soundAndFullScreenRunOn()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineIdle)
-#include "tst_engine_idle.moc"
+#include "tst_idle_engine.moc"

@@ -1,12 +1,12 @@
 // The engine's own texts and requests after the program's Japanese set-up,
 // whatever the system locale (the test runs under more than one).
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "platform/designfonts.h"
-#include "platform/japaneseinterface.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "app/platform/japaneseinterface.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
+#include "widgets/designfonts.h"
 
 #include <memory>
 #include <QAbstractButton>
@@ -273,4 +273,4 @@ int main(int argc, char* argv[])
     };
     return RunEngineTest<EngineJapaneseTest>(argc, argv, options);
 }
-#include "tst_engine_japanese.moc"
+#include "tst_japanese_engine.moc"

@@ -3,16 +3,16 @@
 // happened in a note the program draws, F5 tries once and says why it
 // cannot, and nothing asks the engine for a renderer again and again. Its
 // own binary: the engine of this process is of no use afterwards.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/frmbrowser.h"
-#include "browser/pagetexts.h"
-#include "shell/mdiform1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/realprogram.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/pagetexts.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/realprogram.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <csignal>
 #include <memory>
@@ -96,4 +96,4 @@ int main(int argc, char* argv[])
 {
     return RunEngineTest<tst_EngineLostRenderers>(argc, argv, EngineTestOptions());
 }
-#include "tst_engine_lostrenderers.moc"
+#include "tst_lostrenderers_engine.moc"

@@ -1,17 +1,17 @@
 // The page's right-click menu on the real engine, opened by a right-click
 // as the user opens it, in a frame with real document windows.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/findbar.h"
-#include "browser/frmbrowser.h"
-#include "platform/japaneseinterface.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "app/browser/findbar.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/japaneseinterface.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QBuffer>
@@ -397,4 +397,4 @@ int main(int argc, char* argv[])
     };
     return RunEngineTest<EnginePageMenuTest>(argc, argv, options);
 }
-#include "tst_engine_pagemenu.moc"
+#include "tst_pagemenu_engine.moc"

@@ -1,5 +1,5 @@
-#include "browser/pagetexts.h"
-#include "support/warnings.h"
+#include "engine/pagetexts.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 #include <QUrl>
@@ -207,4 +207,4 @@ void tst_EngineTexts::realmShown()
 }
 
 QTEST_GUILESS_MAIN(tst_EngineTexts)
-#include "tst_engine_texts.moc"
+#include "tst_pagetexts.moc"

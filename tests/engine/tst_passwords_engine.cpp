@@ -1,13 +1,13 @@
 // Site passwords on the real engine and a real secret store: GNOME Keyring on
 // the test's own session bus (support/keyringsession.sh), or no bus at all
 // for the run named _nostore.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/passwordstore.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/passwordstore.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QDirIterator>
@@ -316,4 +316,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EnginePasswordsTest)
-#include "tst_engine_passwords.moc"
+#include "tst_passwords_engine.moc"

@@ -1,17 +1,17 @@
 // A PDF the document window shows in the engine's viewer, printed and saved
 // as the document it is.
-#include "browser/downloadmanager.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/pagecommands.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/pdfpages.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/browser/pagecommands.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/downloadmanager.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
+#include "support/engine/pdfpages.h"
 
 #include <memory>
 #include <QAction>
@@ -225,4 +225,4 @@ void tst_EnginePdf::savedAsTheFileItIs()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EnginePdf)
-#include "tst_engine_pdf.moc"
+#include "tst_pdf_engine.moc"

@@ -1,6 +1,6 @@
-#include "browser/pdfprint.h"
-#include "support/pdfpages.h"
-#include "support/warnings.h"
+#include "engine/pdfprint.h"
+#include "support/core/warnings.h"
+#include "support/engine/pdfpages.h"
 
 #include <QPageRanges>
 #include <QPdfDocument>

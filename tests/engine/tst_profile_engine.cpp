@@ -1,9 +1,9 @@
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/engineversion.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/warnings.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/engineversion.h"
+#include "support/app/httpserver.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QDir>
 #include <QFile>
@@ -371,4 +371,4 @@ void tst_EngineProfile::localPageSendsNothingToTheWeb()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineProfile)
-#include "tst_engine_profile.moc"
+#include "tst_profile_engine.moc"

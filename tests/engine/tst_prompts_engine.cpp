@@ -1,14 +1,14 @@
-#include "browser/authdialog.h"
-#include "browser/engine.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/engineversion.h"
-#include "browser/pagetexts.h"
-#include "browser/qtpageprompts.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "engine/authdialog.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/engineversion.h"
+#include "engine/pagetexts.h"
+#include "engine/qtpageprompts.h"
+#include "engineapi/engine.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QCheckBox>
@@ -873,4 +873,4 @@ int main(int argc, char* argv[])
     options.extraSwitches = "--use-fake-device-for-media-stream";
     return RunEngineTest<tst_EnginePrompts>(argc, argv, options);
 }
-#include "tst_engine_prompts.moc"
+#include "tst_prompts_engine.moc"

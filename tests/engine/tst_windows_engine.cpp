@@ -1,16 +1,16 @@
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/loadfeedback.h"
-#include "browser/pagetexts.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/browser/loadfeedback.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "engine/pagetexts.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <csignal>
 #include <memory>
@@ -686,4 +686,4 @@ void tst_EngineWindows::thirtyWindowsThenQuit()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWindows)
-#include "tst_engine_windows.moc"
+#include "tst_windows_engine.moc"

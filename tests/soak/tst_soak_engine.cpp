@@ -1,25 +1,25 @@
 // A long session with the real program: its Module1, frame, document windows
 // on the real engine, dialogs and settings file, driven through its own
 // commands as a user would. The steps run in order and share one program.
-#include "about/frmabout.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/webview.h"
-#include "favorites/frmurl.h"
-#include "options/frmoptions.h"
-#include "platform/designfonts.h"
-#include "platform/machineregistry.h"
-#include "platform/renderingpath.h"
-#include "platform/settings.h"
+#include "app/about/frmabout.h"
+#include "app/browser/frmbrowser.h"
+#include "app/favorites/frmurl.h"
+#include "app/options/frmoptions.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/platform/machineregistry.h"
+#include "core/platform/renderingpath.h"
+#include "core/platform/settings.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "engineapi/webview.h"
 #include "processtree.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/recordinglauncher.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "support/app/framefixture.h"
+#include "support/app/recordinglauncher.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
+#include "widgets/designfonts.h"
 
 #include <algorithm>
 #include <functional>
@@ -539,4 +539,4 @@ int main(int argc, char* argv[])
     return RunEngineTest<SoakTest>(argc, argv, options);
 }
 
-#include "tst_soak.moc"
+#include "tst_soak_engine.moc"

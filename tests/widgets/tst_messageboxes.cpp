@@ -1,5 +1,5 @@
-#include "platform/messageboxes.h"
-#include "support/warnings.h"
+#include "support/core/warnings.h"
+#include "widgets/messageboxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

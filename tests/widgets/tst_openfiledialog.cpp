@@ -1,5 +1,5 @@
-#include "platform/openfiledialog.h"
-#include "support/warnings.h"
+#include "support/core/warnings.h"
+#include "widgets/openfiledialog.h"
 
 #include <functional>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "browser/savefiledialog.h"
-#include "support/warnings.h"
-#include "support/whenmodal.h"
+#include "support/app/whenmodal.h"
+#include "support/core/warnings.h"
+#include "widgets/savefiledialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,15 +1,15 @@
-#include "about/frmabout.h"
+#include "app/about/frmabout.h"
 
-#include "about/sysinfo.h"
-#include "buildinfo.h"
-#include "platform/artwork.h"
-#include "platform/centring.h"
-#include "platform/designfonts.h"
-#include "platform/messageboxes.h"
-#include "platform/programlauncher.h"
-#include "platform/services.h"
-#include "platform/twips.h"
-#include "platform/versionline.h"
+#include "app/platform/artwork.h"
+#include "app/platform/centring.h"
+#include "app/platform/programlauncher.h"
+#include "app/platform/services.h"
+#include "app/platform/twips.h"
+#include "core/about/sysinfo.h"
+#include "core/buildinfo.h"
+#include "core/platform/versionline.h"
+#include "widgets/designfonts.h"
+#include "widgets/messageboxes.h"
 
 #include <QFileInfo>
 #include <QLabel>

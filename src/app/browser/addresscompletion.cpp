@@ -1,9 +1,9 @@
-#include "browser/addresscompletion.h"
+#include "app/browser/addresscompletion.h"
 
-#include "browser/hostdisplay.h"
-#include "favorites/frmurl.h"
-#include "favorites/shortcutfile.h"
-#include "platform/sharedstate.h"
+#include "app/favorites/frmurl.h"
+#include "app/platform/sharedstate.h"
+#include "core/browser/hostdisplay.h"
+#include "core/favorites/shortcutfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "browser/addressedit.h"
+#include "app/browser/addressedit.h"
 
-#include "browser/addressrules.h"
+#include "core/browser/addressrules.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "browser/aheadpages.h"
+#include "app/browser/aheadpages.h"
 
-#include "browser/webview.h"
+#include "engineapi/webview.h"
 
 #include <QTimer>
 #include <QWidget>

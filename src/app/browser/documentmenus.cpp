@@ -1,11 +1,11 @@
-#include "browser/documentmenus.h"
+#include "app/browser/documentmenus.h"
 
-#include "about/frmabout.h"
-#include "browser/addressedit.h"
-#include "browser/webview.h"
-#include "platform/arrange.h"
-#include "platform/menutable.h"
-#include "platform/sharedstate.h"
+#include "app/about/frmabout.h"
+#include "app/browser/addressedit.h"
+#include "app/platform/arrange.h"
+#include "app/platform/menutable.h"
+#include "app/platform/sharedstate.h"
+#include "engineapi/webview.h"
 
 #include <QAction>
 #include <QApplication>

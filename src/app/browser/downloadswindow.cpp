@@ -1,9 +1,9 @@
-#include "browser/downloadswindow.h"
+#include "app/browser/downloadswindow.h"
 
-#include "browser/hostdisplay.h"
-#include "buildinfo.h"
-#include "platform/messageboxes.h"
-#include "platform/services.h"
+#include "app/platform/services.h"
+#include "core/browser/hostdisplay.h"
+#include "core/buildinfo.h"
+#include "widgets/messageboxes.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "browser/findbar.h"
+#include "app/browser/findbar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "browser/historywindow.h"
+#include "app/browser/historywindow.h"
 
-#include "browser/frmbrowser.h"
-#include "browser/historymodel.h"
-#include "buildinfo.h"
-#include "platform/messageboxes.h"
-#include "platform/sharedstate.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/sharedstate.h"
+#include "core/browser/historymodel.h"
+#include "core/buildinfo.h"
+#include "widgets/messageboxes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,15 +1,15 @@
-#include "browser/pagecommands.h"
+#include "app/browser/pagecommands.h"
 
-#include "browser/downloadname.h"
-#include "browser/findbar.h"
-#include "browser/savefiledialog.h"
-#include "browser/webview.h"
-#include "browser/zoomsteps.h"
-#include "buildinfo.h"
-#include "favorites/addfavorite.h"
-#include "favorites/frmurl.h"
-#include "platform/messageboxes.h"
-#include "platform/sharedstate.h"
+#include "app/browser/findbar.h"
+#include "app/favorites/addfavorite.h"
+#include "app/favorites/frmurl.h"
+#include "app/platform/sharedstate.h"
+#include "core/browser/downloadname.h"
+#include "core/browser/zoomsteps.h"
+#include "core/buildinfo.h"
+#include "engineapi/webview.h"
+#include "widgets/messageboxes.h"
+#include "widgets/savefiledialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "browser/pendingwebview.h"
+#include "app/browser/pendingwebview.h"
 
-#include "browser/loadfeedback.h"
+#include "core/browser/loadfeedback.h"
 
 #include <QMetaMethod>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/aheadpages.h"
-#include "browser/webview.h"
+#include "app/browser/aheadpages.h"
+#include "engineapi/webview.h"
 
 #include <functional>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "favorites/addfavorite.h"
+#include "app/favorites/addfavorite.h"
 
-#include "favorites/shortcutwriter.h"
-#include "platform/messageboxes.h"
+#include "core/favorites/shortcutwriter.h"
+#include "widgets/messageboxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

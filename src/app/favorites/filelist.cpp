@@ -1,6 +1,6 @@
-#include "favorites/filelist.h"
+#include "app/favorites/filelist.h"
 
-#include "favorites/shortcutfile.h"
+#include "core/favorites/shortcutfile.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "favorites/folderlist.h"
+#include "app/favorites/folderlist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "favorites/frmurl.h"
+#include "app/favorites/frmurl.h"
 
-#include "favorites/filelist.h"
-#include "favorites/folderlist.h"
-#include "favorites/shortcutfile.h"
-#include "platform/designfonts.h"
-#include "platform/sharedstate.h"
-#include "platform/twips.h"
+#include "app/favorites/filelist.h"
+#include "app/favorites/folderlist.h"
+#include "app/platform/sharedstate.h"
+#include "app/platform/twips.h"
+#include "core/favorites/shortcutfile.h"
+#include "widgets/designfonts.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "options/cleardatasection.h"
+#include "app/options/cleardatasection.h"
 
-#include "browser/engine.h"
-#include "buildinfo.h"
-#include "platform/browsingdata.h"
-#include "platform/messageboxes.h"
-#include "platform/sharedstate.h"
+#include "app/platform/sharedstate.h"
+#include "core/buildinfo.h"
+#include "core/platform/browsingdata.h"
+#include "engineapi/engine.h"
+#include "widgets/messageboxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/preferencessection.h"
+#include "app/options/preferencessection.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
-#include "options/preferencesdialog.h"
+#include "app/options/preferencesdialog.h"
 
-#include "buildinfo.h"
-#include "options/cleardatasection.h"
-#include "options/preferencessections.h"
-#include "platform/messageboxes.h"
-#include "platform/settings.h"
-#include "platform/settingsstore.h"
-#include "platform/sharedstate.h"
+#include "app/options/cleardatasection.h"
+#include "app/options/preferencessections.h"
+#include "app/platform/sharedstate.h"
+#include "core/buildinfo.h"
+#include "core/platform/settings.h"
+#include "core/platform/settingsstore.h"
+#include "widgets/messageboxes.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "options/preferencessection.h"
+#include "app/options/preferencessection.h"
 
-#include "platform/settingsstore.h"
+#include "core/platform/settingsstore.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
-#include "options/preferencessections.h"
+#include "app/options/preferencessections.h"
 
-#include "browser/hostdisplay.h"
-#include "browser/searchengines.h"
-#include "platform/savedsignins.h"
-#include "platform/settings.h"
-#include "platform/settingsstore.h"
+#include "core/browser/hostdisplay.h"
+#include "core/browser/searchengines.h"
+#include "core/platform/savedsignins.h"
+#include "core/platform/settings.h"
+#include "core/platform/settingsstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/arrange.h"
+#include "app/platform/arrange.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

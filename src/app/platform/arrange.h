@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/arrangegeometry.h"
+#include "core/platform/arrangegeometry.h"
 
 class QMdiArea;
 

@@ -1,4 +1,4 @@
-#include "platform/artwork.h"
+#include "app/platform/artwork.h"
 
 #include <QGuiApplication>
 #include <QPainter>

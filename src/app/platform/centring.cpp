@@ -1,4 +1,4 @@
-#include "platform/centring.h"
+#include "app/platform/centring.h"
 
 #include <QGuiApplication>
 #include <QScreen>

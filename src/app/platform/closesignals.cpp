@@ -1,4 +1,4 @@
-#include "platform/closesignals.h"
+#include "app/platform/closesignals.h"
 
 #include <QSocketNotifier>
 

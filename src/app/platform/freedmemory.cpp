@@ -1,4 +1,4 @@
-#include "platform/freedmemory.h"
+#include "app/platform/freedmemory.h"
 
 #include <QTimer>
 #if defined(__GLIBC__)

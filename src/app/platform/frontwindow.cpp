@@ -1,4 +1,4 @@
-#include "platform/frontwindow.h"
+#include "app/platform/frontwindow.h"
 
 #include <cstring>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "platform/instancechannel.h"
+#include "app/platform/instancechannel.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <cerrno>
 #include <QCryptographicHash>

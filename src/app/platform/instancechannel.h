@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/handovermessage.h"
+#include "core/platform/handovermessage.h"
 
 #include <memory>
 #include <optional>

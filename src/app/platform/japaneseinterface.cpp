@@ -1,4 +1,4 @@
-#include "platform/japaneseinterface.h"
+#include "app/platform/japaneseinterface.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "platform/menutable.h"
+#include "app/platform/menutable.h"
 
 #include <QAction>
 #include <QMenu>

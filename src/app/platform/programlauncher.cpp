@@ -1,4 +1,4 @@
-#include "platform/programlauncher.h"
+#include "app/platform/programlauncher.h"
 
 #include <QProcess>
 

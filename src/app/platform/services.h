@@ -31,7 +31,7 @@ struct Services
     // The history and the download list; nullptr keeps neither.
     BrowsingData* data = nullptr;
     // Clears the engine's data of the kinds given (EngineData flags of
-    // browser/engine.h), of
+    // engineapi/engine.h), of
     // every time; empty while there is no engine.
     std::function<void(int kinds)> clearEngineData;
     // The sign-ins the engine keeps for sites; nullptr while there is no

@@ -1,6 +1,6 @@
-#include "platform/sharedstate.h"
+#include "app/platform/sharedstate.h"
 
-#include "platform/settings.h"
+#include "core/platform/settings.h"
 
 SharedState::SharedState(Services services) : m_services(std::move(services)) {}
 

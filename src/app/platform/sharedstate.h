@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services.h"
+#include "app/platform/services.h"
 
 #include <QString>
 #include <QStringList>

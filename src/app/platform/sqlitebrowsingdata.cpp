@@ -1,6 +1,6 @@
-#include "platform/sqlitebrowsingdata.h"
+#include "app/platform/sqlitebrowsingdata.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <limits>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/browsingdata.h"
-#include "platform/completionindex.h"
+#include "core/platform/browsingdata.h"
+#include "core/platform/completionindex.h"
 
 #include <functional>
 #include <QObject>

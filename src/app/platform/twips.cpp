@@ -1,4 +1,4 @@
-#include "platform/twips.h"
+#include "app/platform/twips.h"
 
 #include <cmath>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
-#include "shell/benchmarks.h"
+#include "app/shell/benchmarks.h"
 
 #ifdef TAVROLIN_BENCH_HOOKS
 
-#include "browser/documentmenus.h"
-#include "browser/frmbrowser.h"
-#include "browser/webview.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/browser/documentmenus.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engineapi/webview.h"
 
 #include <functional>
 #include <QApplication>

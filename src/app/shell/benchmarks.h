@@ -2,9 +2,9 @@
 
 // Hooks for the benchmark build (TAVROLIN_BENCH_HOOKS) that need the frame.
 // In the shipped build every hook is an empty inline function and the program
-// reads no variable. The marks themselves are in platform/benchmarkmarks.h.
+// reads no variable. The marks themselves are in widgets/benchmarkmarks.h.
 
-#include "platform/benchmarkmarks.h"
+#include "widgets/benchmarkmarks.h"
 
 class Module1;
 

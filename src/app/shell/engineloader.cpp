@@ -1,10 +1,10 @@
-#include "shell/engineloader.h"
+#include "app/shell/engineloader.h"
 
-#include "browser/pendingwebview.h"
-#include "platform/benchmarkmarks.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/browser/pendingwebview.h"
+#include "app/shell/frmsplash.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "widgets/benchmarkmarks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/aheadpages.h"
-#include "browser/engine.h"
+#include "app/browser/aheadpages.h"
+#include "engineapi/engine.h"
 
 #include <memory>
 #include <QList>
@@ -43,7 +43,7 @@ public:
 
     // Starts loading `addresses`, those the frame's first windows will open,
     // while the splash is up; the windows take the pages that have loaded
-    // on meanwhile (browser/aheadpages.h). What no window has taken once
+    // on meanwhile (app/browser/aheadpages.h). What no window has taken once
     // the splash is gone is closed.
     void LoadAhead(const QStringList& addresses);
     // Pages loading ahead that no window has taken yet.

@@ -1,7 +1,7 @@
-#include "shell/enginenotice.h"
+#include "app/shell/enginenotice.h"
 
-#include "buildinfo.h"
-#include "platform/messageboxes.h"
+#include "core/buildinfo.h"
+#include "widgets/messageboxes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engineage.h"
+#include "core/platform/engineage.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/benchmarkmarks.h"
+#include "widgets/benchmarkmarks.h"
 
 #include <functional>
 #include <QCoreApplication>

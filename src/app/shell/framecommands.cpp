@@ -1,11 +1,11 @@
-#include "shell/framecommands.h"
+#include "app/shell/framecommands.h"
 
-#include "about/frmabout.h"
-#include "options/frmoptions.h"
-#include "options/preferencesdialog.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/opendocuments.h"
+#include "app/about/frmabout.h"
+#include "app/options/frmoptions.h"
+#include "app/options/preferencesdialog.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/opendocuments.h"
 
 #include <QDir>
 

@@ -1,13 +1,13 @@
-#include "shell/frmsplash.h"
+#include "app/shell/frmsplash.h"
 
-#include "buildinfo.h"
-#include "platform/artwork.h"
-#include "platform/designfonts.h"
-#include "platform/twips.h"
-#include "platform/versionline.h"
-#include "shell/benchmarks.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/platform/artwork.h"
+#include "app/platform/twips.h"
+#include "app/shell/benchmarks.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/buildinfo.h"
+#include "core/platform/versionline.h"
+#include "widgets/designfonts.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "shell/idlewindows.h"
+#include "app/shell/idlewindows.h"
 
-#include "browser/frmbrowser.h"
+#include "app/browser/frmbrowser.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/settings.h"
-#include "shell/placementcheck.h"
+#include "core/platform/settings.h"
+#include "core/shell/placementcheck.h"
 
 #include <functional>
 #include <optional>

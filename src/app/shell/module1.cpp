@@ -1,16 +1,16 @@
-#include "shell/module1.h"
+#include "app/shell/module1.h"
 
-#include "browser/frmbrowser.h"
-#include "browser/localtarget.h"
-#include "buildinfo.h"
-#include "platform/benchmarkmarks.h"
-#include "platform/browsingdata.h"
-#include "platform/messageboxes.h"
-#include "platform/settings.h"
-#include "platform/settingsstore.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/windowcommands.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/frmsplash.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/windowcommands.h"
+#include "core/browser/localtarget.h"
+#include "core/buildinfo.h"
+#include "core/platform/browsingdata.h"
+#include "core/platform/settings.h"
+#include "core/platform/settingsstore.h"
+#include "widgets/benchmarkmarks.h"
+#include "widgets/messageboxes.h"
 
 #include <cstdio>
 #include <QCoreApplication>

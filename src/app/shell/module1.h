@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sharedstate.h"
+#include "app/platform/sharedstate.h"
 
 #include <functional>
 #include <memory>

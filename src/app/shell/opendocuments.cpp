@@ -1,12 +1,12 @@
-#include "shell/opendocuments.h"
+#include "app/shell/opendocuments.h"
 
-#include "buildinfo.h"
-#include "favorites/folderlist.h"
-#include "favorites/frmurl.h"
-#include "platform/messageboxes.h"
-#include "platform/openfiledialog.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/favorites/folderlist.h"
+#include "app/favorites/frmurl.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/buildinfo.h"
+#include "widgets/messageboxes.h"
+#include "widgets/openfiledialog.h"
 
 #include <QDir>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "shell/programclose.h"
+#include "app/shell/programclose.h"
 
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
-#include "shell/sessionkeeper.h"
+#include "app/shell/sessionkeeper.h"
 
-#include "browser/frmbrowser.h"
-#include "buildinfo.h"
-#include "platform/messageboxes.h"
-#include "platform/settings.h"
-#include "platform/settingsstore.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/sessionfile.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/buildinfo.h"
+#include "core/platform/settings.h"
+#include "core/platform/settingsstore.h"
+#include "core/shell/sessionfile.h"
+#include "widgets/messageboxes.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

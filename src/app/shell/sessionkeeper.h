@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/sessionfile.h"
+#include "core/shell/sessionfile.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shell/statuspanel.h"
+#include "app/shell/statuspanel.h"
 
-#include "platform/twips.h"
+#include "app/platform/twips.h"
 
 #include <QAccessibleWidget>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "shell/toolbar.h"
+#include "app/shell/toolbar.h"
 
-#include "browser/frmbrowser.h"
-#include "browser/webview.h"
-#include "platform/arrange.h"
-#include "platform/twips.h"
-#include "shell/framecommands.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/opendocuments.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/arrange.h"
+#include "app/platform/twips.h"
+#include "app/shell/framecommands.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/opendocuments.h"
+#include "engineapi/webview.h"
 
 #include <QAction>
 #include <QToolBar>

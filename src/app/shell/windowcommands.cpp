@@ -1,11 +1,11 @@
-#include "shell/windowcommands.h"
+#include "app/shell/windowcommands.h"
 
-#include "browser/downloadswindow.h"
-#include "browser/frmbrowser.h"
-#include "platform/sharedstate.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/toolbar.h"
+#include "app/browser/downloadswindow.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/sharedstate.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/toolbar.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/historywindow.h"
+#include "app/browser/historywindow.h"
 
 #include <QList>
 #include <QObject>

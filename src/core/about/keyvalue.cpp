@@ -1,6 +1,6 @@
-#include "about/keyvalue.h"
+#include "core/about/keyvalue.h"
 
-#include "platform/machineregistry.h"
+#include "core/platform/machineregistry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "about/sysinfo.h"
+#include "core/about/sysinfo.h"
 
-#include "about/keyvalue.h"
-#include "platform/machineregistry.h"
+#include "core/about/keyvalue.h"
+#include "core/platform/machineregistry.h"
 
 #include <QDir>
 

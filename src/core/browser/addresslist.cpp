@@ -1,4 +1,4 @@
-#include "browser/addresslist.h"
+#include "core/browser/addresslist.h"
 
 #include <QAbstractItemModel>
 #include <QHashFunctions>

@@ -1,4 +1,4 @@
-#include "browser/addressrules.h"
+#include "core/browser/addressrules.h"
 
 #include <QFileInfo>
 

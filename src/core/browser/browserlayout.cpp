@@ -1,4 +1,4 @@
-#include "browser/browserlayout.h"
+#include "core/browser/browserlayout.h"
 
 namespace {
 std::optional<double> IfNotNegative(double size)

@@ -1,4 +1,4 @@
-#include "browser/contentfilter.h"
+#include "core/browser/contentfilter.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/filterrule.h"
-#include "browser/publicsuffix.h"
+#include "core/browser/filterrule.h"
+#include "core/browser/publicsuffix.h"
 
 #include <map>
 #include <memory>

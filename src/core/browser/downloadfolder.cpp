@@ -1,4 +1,4 @@
-#include "browser/downloadfolder.h"
+#include "core/browser/downloadfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "browser/downloadname.h"
+#include "core/browser/downloadname.h"
 
-#include "browser/codepoints.h"
+#include "core/browser/codepoints.h"
 
 #include <algorithm>
 #include <QFileInfo>

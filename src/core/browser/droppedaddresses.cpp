@@ -1,6 +1,6 @@
-#include "browser/droppedaddresses.h"
+#include "core/browser/droppedaddresses.h"
 
-#include "browser/addressrules.h"
+#include "core/browser/addressrules.h"
 
 #include <QMimeData>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "browser/filterrule.h"
+#include "core/browser/filterrule.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "browser/historylist.h"
+#include "core/browser/historylist.h"
 
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
 #include <QHash>
 #include <QStringMatcher>

@@ -1,6 +1,6 @@
-#include "browser/historymodel.h"
+#include "core/browser/historymodel.h"
 
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
 #include <QSet>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/historylist.h"
+#include "core/browser/historylist.h"
 
 #include <QAbstractItemModel>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "browser/hostdisplay.h"
+#include "core/browser/hostdisplay.h"
 
-#include "browser/codepoints.h"
+#include "core/browser/codepoints.h"
 
 #include <algorithm>
 #include <initializer_list>

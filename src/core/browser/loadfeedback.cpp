@@ -1,4 +1,4 @@
-#include "browser/loadfeedback.h"
+#include "core/browser/loadfeedback.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "browser/localtarget.h"
+#include "core/browser/localtarget.h"
 
-#include "browser/addressrules.h"
-#include "favorites/shortcutfile.h"
+#include "core/browser/addressrules.h"
+#include "core/favorites/shortcutfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "browser/publicsuffix.h"
+#include "core/browser/publicsuffix.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "browser/refusalmemory.h"
+#include "core/browser/refusalmemory.h"
 
 QString RefusalMemory::Key(const QUrl& origin, int what)
 {

@@ -1,7 +1,7 @@
-#include "browser/searchengines.h"
+#include "core/browser/searchengines.h"
 
-#include "buildinfo.h"
-#include "platform/settings.h"
+#include "core/buildinfo.h"
+#include "core/platform/settings.h"
 
 #include <QUrl>
 #include <QUrlQuery>

@@ -1,4 +1,4 @@
-#include "browser/searchrule.h"
+#include "core/browser/searchrule.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "browser/zoomsteps.h"
+#include "core/browser/zoomsteps.h"
 
 #include <cmath>
 #include <iterator>

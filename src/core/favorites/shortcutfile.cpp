@@ -1,6 +1,6 @@
-#include "favorites/shortcutfile.h"
+#include "core/favorites/shortcutfile.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <QStringDecoder>
 

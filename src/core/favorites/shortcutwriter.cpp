@@ -1,4 +1,4 @@
-#include "favorites/shortcutwriter.h"
+#include "core/favorites/shortcutwriter.h"
 
 #include <QDir>
 #include <QDirIterator>

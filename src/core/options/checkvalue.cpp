@@ -1,4 +1,4 @@
-#include "options/checkvalue.h"
+#include "core/options/checkvalue.h"
 
 Qt::CheckState CheckStateForValue(qint16 value)
 {

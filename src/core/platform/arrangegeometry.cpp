@@ -1,4 +1,4 @@
-#include "platform/arrangegeometry.h"
+#include "core/platform/arrangegeometry.h"
 
 #include <algorithm>
 

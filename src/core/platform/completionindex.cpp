@@ -1,4 +1,4 @@
-#include "platform/completionindex.h"
+#include "core/platform/completionindex.h"
 
 #include <QStringMatcher>
 

@@ -1,4 +1,4 @@
-#include "platform/engineage.h"
+#include "core/platform/engineage.h"
 
 namespace EngineAge {
 

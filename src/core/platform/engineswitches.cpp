@@ -1,4 +1,4 @@
-#include "platform/engineswitches.h"
+#include "core/platform/engineswitches.h"
 
 #include <QList>
 #include <QtGlobal>

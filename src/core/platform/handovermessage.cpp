@@ -1,4 +1,4 @@
-#include "platform/handovermessage.h"
+#include "core/platform/handovermessage.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The one message of the channel between a second start and the running
-// program (platform/instancechannel), read from bytes anybody of the same
+// program (app/platform/instancechannel), read from bytes anybody of the same
 // user may send.
 namespace InstanceChannel {
 

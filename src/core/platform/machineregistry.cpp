@@ -1,4 +1,4 @@
-#include "platform/machineregistry.h"
+#include "core/platform/machineregistry.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/renderingpath.h"
+#include "core/platform/renderingpath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "platform/settings.h"
+#include "core/platform/settings.h"
 
-#include "buildinfo.h"
-#include "platform/settingsstore.h"
+#include "core/buildinfo.h"
+#include "core/platform/settingsstore.h"
 
 #include <cmath>
 #include <cstdio>

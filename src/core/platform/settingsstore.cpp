@@ -1,8 +1,8 @@
-#include "platform/settingsstore.h"
+#include "core/platform/settingsstore.h"
 
-#include "buildinfo.h"
-#include "platform/plainfile.h"
-#include "platform/stalelocks.h"
+#include "core/buildinfo.h"
+#include "core/platform/plainfile.h"
+#include "core/platform/stalelocks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/stalelocks.h"
+#include "core/platform/stalelocks.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <algorithm>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "platform/versionline.h"
+#include "core/platform/versionline.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 
 QString VersionLine(int major, int minor, int revision)
 {

@@ -1,6 +1,6 @@
-#include "shell/commandline.h"
+#include "core/shell/commandline.h"
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/placementcheck.h"
+#include "core/shell/placementcheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/settings.h"
+#include "core/platform/settings.h"
 
 #include <optional>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "shell/sessionfile.h"
+#include "core/shell/sessionfile.h"
 
-#include "platform/plainfile.h"
+#include "core/platform/plainfile.h"
 
 #include <algorithm>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "about/frmabout.h"
-#include "platform/programlauncher.h"
-#include "platform/twips.h"
-#include "shell/module1.h"
-#include "support/recordinglauncher.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporaryregistry.h"
-#include "support/warnings.h"
+#include "app/about/frmabout.h"
+#include "app/platform/programlauncher.h"
+#include "app/platform/twips.h"
+#include "app/shell/module1.h"
+#include "support/app/recordinglauncher.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporaryregistry.h"
+#include "support/core/warnings.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "browser/addresscompletion.h"
-#include "browser/frmbrowser.h"
-#include "platform/sqlitebrowsingdata.h"
-#include "shell/mdiform1.h"
-#include "support/framefixture.h"
-#include "support/typing.h"
-#include "support/warnings.h"
+#include "app/browser/addresscompletion.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "app/shell/mdiform1.h"
+#include "support/app/framefixture.h"
+#include "support/app/typing.h"
+#include "support/core/warnings.h"
 
 #include <QComboBox>
 #include <QLineEdit>

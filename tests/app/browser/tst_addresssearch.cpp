@@ -1,10 +1,10 @@
-#include "browser/frmbrowser.h"
-#include "browser/searchengines.h"
-#include "platform/settings.h"
-#include "shell/mdiform1.h"
-#include "support/framefixture.h"
-#include "support/typing.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "core/browser/searchengines.h"
+#include "core/platform/settings.h"
+#include "support/app/framefixture.h"
+#include "support/app/typing.h"
+#include "support/core/warnings.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,15 +2,15 @@
 // something on the way (a script dialog, a sign-in, a permission) is not
 // answered nor shown anything until a window takes it: then it is asked,
 // over that window.
-#include "browser/aheadpages.h"
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/pendingwebview.h"
-#include "support/enginetest.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "app/browser/aheadpages.h"
+#include "app/browser/pendingwebview.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -156,4 +156,4 @@ void tst_EngineAhead::droppedPageAsksNothing()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineAhead)
-#include "tst_engine_ahead.moc"
+#include "tst_ahead_engine.moc"

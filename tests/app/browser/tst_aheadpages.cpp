@@ -1,13 +1,13 @@
 // Pages that load before their windows exist: their events wait, and come
 // to the window that takes the page in the order they were raised, after
 // the window's own first steps, as if the page had loaded in it.
-#include "browser/aheadpages.h"
-#include "browser/frmbrowser.h"
-#include "browser/pendingwebview.h"
-#include "shell/mdiform1.h"
-#include "support/fakewebview.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/aheadpages.h"
+#include "app/browser/frmbrowser.h"
+#include "app/browser/pendingwebview.h"
+#include "app/shell/mdiform1.h"
+#include "support/app/fakewebview.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <QComboBox>
 #include <QPointer>

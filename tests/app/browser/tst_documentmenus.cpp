@@ -1,9 +1,9 @@
-#include "browser/documentmenus.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/documentmenus.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QAction>

@@ -2,21 +2,21 @@
 // lands unasked in the desktop's download folder, is named on the status
 // bar and listed, also after a restart; the list cancels and retries; a
 // private window's download leaves no entry.
-#include "browser/downloadswindow.h"
-#include "browser/frmbrowser.h"
-#include "browser/qtengine.h"
-#include "platform/services.h"
-#include "platform/sqlitebrowsingdata.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/windowcommands.h"
-#include "support/enginetest.h"
-#include "support/fakesavedialog.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/downloadswindow.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/services.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/windowcommands.h"
+#include "engine/qtengine.h"
+#include "support/app/fakesavedialog.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QDir>
@@ -244,4 +244,4 @@ void tst_EngineDownloadsWindow::privateDownloadOutlivesTheLastPrivateWindow()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineDownloadsWindow)
-#include "tst_engine_downloadswindow.moc"
+#include "tst_downloadswindow_engine.moc"

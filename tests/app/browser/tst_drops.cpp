@@ -1,8 +1,8 @@
-#include "browser/droppedaddresses.h"
-#include "browser/frmbrowser.h"
-#include "shell/module1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/module1.h"
+#include "core/browser/droppedaddresses.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <QComboBox>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
-#include "browser/browserlayout.h"
-#include "browser/findbar.h"
-#include "platform/twips.h"
-#include "support/warnings.h"
+#include "app/browser/findbar.h"
+#include "app/platform/twips.h"
+#include "core/browser/browserlayout.h"
+#include "support/core/warnings.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,18 +1,18 @@
-#include "browser/addresscompletion.h"
-#include "browser/frmbrowser.h"
-#include "browser/historymodel.h"
-#include "browser/historywindow.h"
-#include "browser/qtengine.h"
-#include "browser/webview.h"
-#include "platform/sqlitebrowsingdata.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/windowcommands.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/typing.h"
-#include "support/warnings.h"
+#include "app/browser/addresscompletion.h"
+#include "app/browser/frmbrowser.h"
+#include "app/browser/historywindow.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/windowcommands.h"
+#include "core/browser/historymodel.h"
+#include "engine/qtengine.h"
+#include "engineapi/webview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/typing.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -256,4 +256,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EngineHistoryTest)
-#include "tst_engine_history.moc"
+#include "tst_history_engine.moc"

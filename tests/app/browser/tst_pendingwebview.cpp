@@ -1,8 +1,8 @@
 // The web view a document window gets before the engine is loaded: what is
 // asked of it waits for the real view, which then stands in its place.
-#include "browser/pendingwebview.h"
-#include "support/fakewebview.h"
-#include "support/warnings.h"
+#include "app/browser/pendingwebview.h"
+#include "support/app/fakewebview.h"
+#include "support/core/warnings.h"
 
 #include <QAccessible>
 #include <QPointer>

@@ -1,19 +1,19 @@
-#include "browser/documentmenus.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/qtengine.h"
-#include "browser/searchengines.h"
-#include "browser/webview.h"
-#include "platform/settings.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/fakesavedialog.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/typing.h"
-#include "support/warnings.h"
+#include "app/browser/documentmenus.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/browser/searchengines.h"
+#include "core/platform/settings.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "engine/qtengine.h"
+#include "engineapi/webview.h"
+#include "support/app/fakesavedialog.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/typing.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -144,4 +144,4 @@ private:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(EngineSearchTest)
-#include "tst_engine_search.moc"
+#include "tst_search_engine.moc"

@@ -1,12 +1,12 @@
-#include "browser/documentmenus.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/documentmenus.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QAction>

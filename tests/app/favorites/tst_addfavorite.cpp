@@ -1,9 +1,9 @@
-#include "favorites/addfavorite.h"
-#include "favorites/shortcutfile.h"
-#include "favorites/shortcutwriter.h"
-#include "support/recordingmessageboxes.h"
-#include "support/warnings.h"
-#include "support/whenmodal.h"
+#include "app/favorites/addfavorite.h"
+#include "core/favorites/shortcutfile.h"
+#include "core/favorites/shortcutwriter.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/app/whenmodal.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QAccessible>

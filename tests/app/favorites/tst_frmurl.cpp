@@ -1,9 +1,9 @@
-#include "favorites/filelist.h"
-#include "favorites/folderlist.h"
-#include "favorites/frmurl.h"
-#include "platform/twips.h"
-#include "shell/module1.h"
-#include "support/warnings.h"
+#include "app/favorites/filelist.h"
+#include "app/favorites/folderlist.h"
+#include "app/favorites/frmurl.h"
+#include "app/platform/twips.h"
+#include "app/shell/module1.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QAccessible>

@@ -1,10 +1,10 @@
-#include "browser/engine.h"
-#include "options/cleardatasection.h"
-#include "options/preferencesdialog.h"
-#include "platform/sqlitebrowsingdata.h"
-#include "shell/module1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/options/cleardatasection.h"
+#include "app/options/preferencesdialog.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "app/shell/module1.h"
+#include "engineapi/engine.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

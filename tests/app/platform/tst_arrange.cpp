@@ -1,8 +1,8 @@
-#include "platform/arrange.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/platform/arrange.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QMdiArea>

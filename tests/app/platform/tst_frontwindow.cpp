@@ -1,5 +1,5 @@
-#include "platform/frontwindow.h"
-#include "support/warnings.h"
+#include "app/platform/frontwindow.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

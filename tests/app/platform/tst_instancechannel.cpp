@@ -1,5 +1,5 @@
-#include "platform/instancechannel.h"
-#include "support/warnings.h"
+#include "app/platform/instancechannel.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // What Qt itself shows, through the real widgets, after the program's
 // Japanese set-up; run under more than one system locale.
-#include "browser/frmbrowser.h"
-#include "platform/japaneseinterface.h"
-#include "platform/openfiledialog.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/japaneseinterface.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
+#include "widgets/openfiledialog.h"
 
 #include <functional>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "platform/sqlitebrowsingdata.h"
-#include "support/warnings.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "support/core/warnings.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "platform/twips.h"
-#include "support/warnings.h"
+#include "app/platform/twips.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The real program, started as a user starts it, blocks what the system's
 // lists name in the pages it opens, and lets it through when the settings
 // file says so: for every site (Block Content=0) or for the page's own.
-#include "support/httpserver.h"
-#include "support/realprogram.h"
-#include "support/warnings.h"
+#include "support/app/httpserver.h"
+#include "support/app/realprogram.h"
+#include "support/core/warnings.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -120,4 +120,4 @@ void AdblockProgramTest::settingsDecide()
 }
 
 QTEST_GUILESS_MAIN(AdblockProgramTest)
-#include "tst_adblock_program.moc"
+#include "tst_adblock_program_engine.moc"

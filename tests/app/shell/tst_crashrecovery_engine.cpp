@@ -1,8 +1,8 @@
 // Runs the real program on the test's own X display, kills it, and starts
 // it again: the windows of the killed run are offered; after a normal end
 // nothing is, nor are the windows of a program that still runs.
-#include "support/realprogram.h"
-#include "support/warnings.h"
+#include "support/app/realprogram.h"
+#include "support/core/warnings.h"
 
 #include <csignal>
 #include <memory>
@@ -193,4 +193,4 @@ private:
 };
 
 QTEST_MAIN(CrashRecoveryTest)
-#include "tst_crashrecovery.moc"
+#include "tst_crashrecovery_engine.moc"

@@ -1,9 +1,9 @@
 // The real program on the test's own X display, over its history database:
 // a usable file gets the visits; one it cannot use is named once, browsing
 // goes on, and the file is left as it was.
-#include "platform/sqlitebrowsingdata.h"
-#include "support/realprogram.h"
-#include "support/warnings.h"
+#include "app/platform/sqlitebrowsingdata.h"
+#include "support/app/realprogram.h"
+#include "support/core/warnings.h"
 
 #include <csignal>
 #include <memory>
@@ -159,4 +159,4 @@ private:
 };
 
 QTEST_MAIN(DataFileTest)
-#include "tst_datafile.moc"
+#include "tst_datafile_engine.moc"

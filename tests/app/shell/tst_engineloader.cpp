@@ -1,14 +1,14 @@
 // When the program loads its engine plugin: once a window of its own has
 // painted, never before. A plugin that is not there gives Failed, and the
 // windows made before keep their waiting views.
-#include "browser/pendingwebview.h"
-#include "shell/engineloader.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/pendingwebview.h"
+#include "app/shell/engineloader.h"
+#include "app/shell/frmsplash.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "shell/enginenotice.h"
-#include "support/recordingmessageboxes.h"
-#include "support/warnings.h"
+#include "app/shell/enginenotice.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

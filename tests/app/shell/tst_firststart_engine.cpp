@@ -1,15 +1,15 @@
 // A first start on an empty settings folder, through Main, the splash and the
 // frame, on the real engine: the first document window greets the user with
 // the start page that lies beside the program.
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QAction>
@@ -61,4 +61,4 @@ private slots:
 };
 
 TAVROLIN_ENGINE_TEST_MAIN(FirstStartTest)
-#include "tst_firststart.moc"
+#include "tst_firststart_engine.moc"

@@ -1,18 +1,18 @@
 // The frame's window keys over the real engine, pressed as the keyboard
 // delivers them, with the focus in the page: closing, switching and opening
 // document windows, back and forward, and the full screen's notice.
-#include "browser/enginepage.h"
-#include "browser/engineprofile.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/webview.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/scriptedprompts.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/enginepage.h"
+#include "engine/engineprofile.h"
+#include "engine/enginewebview.h"
+#include "engineapi/webview.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/scriptedprompts.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QComboBox>
@@ -312,4 +312,4 @@ void tst_EngineFrameKeys::fullScreenSaysHowToLeave()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineFrameKeys)
-#include "tst_engine_framekeys.moc"
+#include "tst_framekeys_engine.moc"

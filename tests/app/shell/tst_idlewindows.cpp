@@ -1,8 +1,8 @@
 // What the frame tells each document window's view about being seen.
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

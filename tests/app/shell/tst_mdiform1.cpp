@@ -1,12 +1,12 @@
-#include "browser/frmbrowser.h"
-#include "platform/settings.h"
-#include "platform/twips.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/fakewebview.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/twips.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/platform/settings.h"
+#include "support/app/fakewebview.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "browser/frmbrowser.h"
-#include "favorites/filelist.h"
-#include "favorites/folderlist.h"
-#include "favorites/frmurl.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/opendocuments.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/favorites/filelist.h"
+#include "app/favorites/folderlist.h"
+#include "app/favorites/frmurl.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/opendocuments.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <functional>
 #include <memory>

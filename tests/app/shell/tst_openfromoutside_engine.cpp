@@ -1,10 +1,10 @@
 // The real program, started as a user, a desktop or another program would
 // start it: addresses on the command line, a second start that hands its
 // addresses to the first, the options, and the channel between them.
-#include "support/httpserver.h"
-#include "support/realprogram.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "support/app/httpserver.h"
+#include "support/app/realprogram.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <algorithm>
 #include <csignal>
@@ -658,4 +658,4 @@ void OpenFromOutsideTest::lostPageProcessesRestartTheProgram()
 }
 
 QTEST_GUILESS_MAIN(OpenFromOutsideTest)
-#include "tst_openfromoutside.moc"
+#include "tst_openfromoutside_engine.moc"

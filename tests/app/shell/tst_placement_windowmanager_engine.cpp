@@ -1,12 +1,12 @@
 // The frame's stored placement on a real X server (the test's own Xvfb) under
 // a real window manager, whose title bar and border decide what can be shown.
-#include "platform/settings.h"
-#include "platform/twips.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/platform/twips.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/platform/settings.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -167,4 +167,4 @@ private:
 };
 
 QTEST_MAIN(PlacementWindowManagerTest)
-#include "tst_placement_windowmanager.moc"
+#include "tst_placement_windowmanager_engine.moc"

@@ -1,8 +1,8 @@
 // Runs the real program on the test's own X display: with the setting on,
 // the windows open at a normal end come back at the next start, in their
 // order; without it the start is the designed one.
-#include "support/realprogram.h"
-#include "support/warnings.h"
+#include "support/app/realprogram.h"
+#include "support/core/warnings.h"
 
 #include <csignal>
 #include <memory>
@@ -101,4 +101,4 @@ private:
 };
 
 QTEST_MAIN(RestoreWindowsTest)
-#include "tst_restorewindows.moc"
+#include "tst_restorewindows_engine.moc"

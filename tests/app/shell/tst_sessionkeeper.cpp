@@ -1,12 +1,12 @@
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/programclose.h"
-#include "shell/sessionfile.h"
-#include "support/fakewebview.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/programclose.h"
+#include "core/shell/sessionfile.h"
+#include "support/app/fakewebview.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QFile>

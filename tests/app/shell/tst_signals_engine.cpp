@@ -1,11 +1,11 @@
 // Runs the real program on the test's own X display (Xvfb) with a temporary
 // configuration folder and ends it with signals, as a session logout, a
 // closed terminal or Ctrl+C would.
-#include "platform/settings.h"
-#include "support/httpserver.h"
-#include "support/realprogram.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "core/platform/settings.h"
+#include "support/app/httpserver.h"
+#include "support/app/realprogram.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <csignal>
 #include <QDir>
@@ -461,4 +461,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(SignalsTest)
-#include "tst_signals.moc"
+#include "tst_signals_engine.moc"

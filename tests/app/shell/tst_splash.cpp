@@ -1,12 +1,12 @@
-#include "about/frmabout.h"
-#include "platform/services.h"
-#include "platform/twips.h"
-#include "platform/versionline.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/about/frmabout.h"
+#include "app/platform/services.h"
+#include "app/platform/twips.h"
+#include "app/shell/frmsplash.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/platform/versionline.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFrame>

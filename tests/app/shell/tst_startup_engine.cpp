@@ -1,9 +1,9 @@
 // Runs the real program on the test's own X display (Xvfb) with an
 // empty configuration folder, and closes it from its File menu as a user would.
-#include "platform/settings.h"
-#include "support/realprogram.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "core/platform/settings.h"
+#include "support/app/realprogram.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,4 +163,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(StartupTest)
-#include "tst_startup.moc"
+#include "tst_startup_engine.moc"

@@ -1,10 +1,10 @@
-#include "browser/frmbrowser.h"
-#include "platform/twips.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/toolbar.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/twips.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/toolbar.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QAccessible>

@@ -1,11 +1,11 @@
 // The frame's commands beyond its menus, on their keys: a private window,
 // and the windows closed in this run opened again, newest first.
-#include "browser/frmbrowser.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "shell/windowcommands.h"
-#include "support/framefixture.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "app/shell/windowcommands.h"
+#include "support/app/framefixture.h"
+#include "support/core/warnings.h"
 
 #include <memory>
 #include <QMdiArea>

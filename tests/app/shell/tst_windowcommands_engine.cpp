@@ -2,18 +2,18 @@
 // leaves nothing in the program's folders, its cookies reach no normal
 // window and end with the last private window; a closed window comes back
 // at its page.
-#include "browser/enginepage.h"
-#include "browser/frmbrowser.h"
-#include "browser/qtengine.h"
-#include "browser/webview.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/enginetest.h"
-#include "support/fakesavedialog.h"
-#include "support/framefixture.h"
-#include "support/httpserver.h"
-#include "support/recordingmessageboxes.h"
-#include "support/warnings.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "engine/enginepage.h"
+#include "engine/qtengine.h"
+#include "engineapi/webview.h"
+#include "support/app/fakesavedialog.h"
+#include "support/app/framefixture.h"
+#include "support/app/httpserver.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/warnings.h"
+#include "support/engine/enginetest.h"
 
 #include <memory>
 #include <QCryptographicHash>
@@ -263,4 +263,4 @@ void tst_EngineWindowCommands::closedWindowComesBack()
 }
 
 TAVROLIN_ENGINE_TEST_MAIN(tst_EngineWindowCommands)
-#include "tst_engine_windowcommands.moc"
+#include "tst_windowcommands_engine.moc"

@@ -1,7 +1,7 @@
-#include "about/keyvalue.h"
-#include "about/sysinfo.h"
-#include "support/temporaryregistry.h"
-#include "support/warnings.h"
+#include "core/about/keyvalue.h"
+#include "core/about/sysinfo.h"
+#include "support/core/temporaryregistry.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

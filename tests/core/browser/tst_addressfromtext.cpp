@@ -1,5 +1,5 @@
-#include "browser/addressrules.h"
-#include "support/warnings.h"
+#include "core/browser/addressrules.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

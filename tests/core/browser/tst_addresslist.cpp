@@ -1,5 +1,5 @@
-#include "browser/addresslist.h"
-#include "support/warnings.h"
+#include "core/browser/addresslist.h"
+#include "support/core/warnings.h"
 
 #include <QStringListModel>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "browser/contentfilter.h"
-#include "support/warnings.h"
+#include "core/browser/contentfilter.h"
+#include "support/core/warnings.h"
 
 #include <QFile>
 #include <QtTest>

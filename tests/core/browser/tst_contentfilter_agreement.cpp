@@ -3,8 +3,8 @@
 // (bench/adblock_corpus.py): the network decisions agree on at least 99.5 %
 // of the requests. Every disagreement is printed; bench/ADBLOCK.md explains
 // the known ones.
-#include "browser/contentfilter.h"
-#include "support/warnings.h"
+#include "core/browser/contentfilter.h"
+#include "support/core/warnings.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // Where a download goes unasked: the desktop's download folder as
 // xdg-user-dir names it, the folder of the settings, and a free name there.
-#include "browser/downloadfolder.h"
-#include "support/warnings.h"
+#include "core/browser/downloadfolder.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFile>

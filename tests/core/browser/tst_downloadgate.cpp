@@ -1,4 +1,4 @@
-#include "browser/downloadgate.h"
+#include "core/browser/downloadgate.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "browser/downloadname.h"
-#include "support/warnings.h"
+#include "core/browser/downloadname.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFile>

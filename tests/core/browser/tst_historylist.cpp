@@ -1,6 +1,6 @@
-#include "browser/historylist.h"
-#include "browser/historymodel.h"
-#include "support/warnings.h"
+#include "core/browser/historylist.h"
+#include "core/browser/historymodel.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "browser/hostdisplay.h"
-#include "support/warnings.h"
+#include "core/browser/hostdisplay.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "browser/loadfeedback.h"
-#include "support/warnings.h"
+#include "core/browser/loadfeedback.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "browser/refusalmemory.h"
-#include "support/warnings.h"
+#include "core/browser/refusalmemory.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "browser/searchengines.h"
-#include "browser/searchrule.h"
-#include "buildinfo.h"
-#include "support/warnings.h"
+#include "core/browser/searchengines.h"
+#include "core/browser/searchrule.h"
+#include "core/buildinfo.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "browser/zoomsteps.h"
-#include "support/warnings.h"
+#include "core/browser/zoomsteps.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "favorites/shortcutfile.h"
-#include "support/warnings.h"
+#include "core/favorites/shortcutfile.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFile>

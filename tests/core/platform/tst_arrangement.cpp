@@ -1,5 +1,5 @@
-#include "platform/arrangegeometry.h"
-#include "support/warnings.h"
+#include "core/platform/arrangegeometry.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

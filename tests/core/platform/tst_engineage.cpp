@@ -1,5 +1,5 @@
-#include "platform/engineage.h"
-#include "support/warnings.h"
+#include "core/platform/engineage.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "platform/engineswitches.h"
-#include "support/warnings.h"
+#include "core/platform/engineswitches.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

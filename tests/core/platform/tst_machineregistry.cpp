@@ -1,6 +1,6 @@
-#include "platform/machineregistry.h"
-#include "support/temporaryregistry.h"
-#include "support/warnings.h"
+#include "core/platform/machineregistry.h"
+#include "support/core/temporaryregistry.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

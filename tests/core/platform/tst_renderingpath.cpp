@@ -1,5 +1,5 @@
-#include "platform/renderingpath.h"
-#include "support/warnings.h"
+#include "core/platform/renderingpath.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "buildinfo.h"
-#include "platform/settings.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
+#include "core/buildinfo.h"
+#include "core/platform/settings.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <cfloat>
 #include <QtTest>

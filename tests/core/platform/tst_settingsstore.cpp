@@ -1,6 +1,6 @@
-#include "platform/settingsstore.h"
-#include "support/temporarysettings.h"
-#include "support/warnings.h"
+#include "core/platform/settingsstore.h"
+#include "support/core/temporarysettings.h"
+#include "support/core/warnings.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>

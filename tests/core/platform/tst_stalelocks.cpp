@@ -1,6 +1,6 @@
-#include "platform/settingsstore.h"
-#include "platform/stalelocks.h"
-#include "support/warnings.h"
+#include "core/platform/settingsstore.h"
+#include "core/platform/stalelocks.h"
+#include "support/core/warnings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "shell/commandline.h"
-#include "support/warnings.h"
+#include "core/shell/commandline.h"
+#include "support/core/warnings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "shell/placementcheck.h"
-#include "support/warnings.h"
+#include "core/shell/placementcheck.h"
+#include "support/core/warnings.h"
 
 #include <QtTest>
 

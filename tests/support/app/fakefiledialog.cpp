@@ -1,4 +1,4 @@
-#include "support/fakefiledialog.h"
+#include "support/app/fakefiledialog.h"
 
 bool FakeFileDialog::ShowOpen(QWidget*)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/openfiledialog.h"
+#include "widgets/openfiledialog.h"
 
 #include <optional>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/savefiledialog.h"
+#include "widgets/savefiledialog.h"
 
 #include <QFileInfo>
 #include <QStringList>

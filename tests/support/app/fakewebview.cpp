@@ -1,4 +1,4 @@
-#include "support/fakewebview.h"
+#include "support/app/fakewebview.h"
 
 #include <QPrinter>
 #include <QWidget>

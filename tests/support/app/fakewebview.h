@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/webview.h"
+#include "engineapi/webview.h"
 
 #include <functional>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "support/framefixture.h"
+#include "support/app/framefixture.h"
 
-#include "browser/frmbrowser.h"
-#include "platform/services.h"
-#include "shell/mdiform1.h"
-#include "shell/module1.h"
+#include "app/browser/frmbrowser.h"
+#include "app/platform/services.h"
+#include "app/shell/mdiform1.h"
+#include "app/shell/module1.h"
 
 #include <QDir>
 #include <QFile>

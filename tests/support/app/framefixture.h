@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/fakefiledialog.h"
-#include "support/fakesavedialog.h"
-#include "support/fakewebview.h"
-#include "support/recordingmessageboxes.h"
-#include "support/temporarysettings.h"
+#include "support/app/fakefiledialog.h"
+#include "support/app/fakesavedialog.h"
+#include "support/app/fakewebview.h"
+#include "support/app/recordingmessageboxes.h"
+#include "support/core/temporarysettings.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "support/httpserver.h"
+#include "support/app/httpserver.h"
 
 #include <algorithm>
 #include <QHostAddress>

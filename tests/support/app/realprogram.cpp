@@ -1,4 +1,4 @@
-#include "support/realprogram.h"
+#include "support/app/realprogram.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/programlauncher.h"
+#include "app/platform/programlauncher.h"
 
 #include <QStringList>
 

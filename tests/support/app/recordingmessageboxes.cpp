@@ -1,4 +1,4 @@
-#include "support/recordingmessageboxes.h"
+#include "support/app/recordingmessageboxes.h"
 
 void RecordingMessageBoxes::Show(QWidget* parent, const QString& title, const QString& text,
                                  Icon icon)

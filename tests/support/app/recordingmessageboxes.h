@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messageboxes.h"
+#include "widgets/messageboxes.h"
 
 #include <functional>
 #include <QList>

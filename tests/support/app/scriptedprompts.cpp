@@ -1,6 +1,6 @@
-#include "support/scriptedprompts.h"
+#include "support/app/scriptedprompts.h"
 
-#include "browser/pagetexts.h"
+#include "engine/pagetexts.h"
 
 #include <QWidget>
 

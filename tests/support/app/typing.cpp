@@ -1,4 +1,4 @@
-#include "support/typing.h"
+#include "support/app/typing.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

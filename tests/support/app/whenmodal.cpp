@@ -1,4 +1,4 @@
-#include "support/whenmodal.h"
+#include "support/app/whenmodal.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "support/temporaryregistry.h"
+#include "support/core/temporaryregistry.h"
 
 #include <QFile>
 

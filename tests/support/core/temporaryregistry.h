@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/machineregistry.h"
+#include "core/platform/machineregistry.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

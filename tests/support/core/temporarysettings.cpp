@@ -1,4 +1,4 @@
-#include "support/temporarysettings.h"
+#include "support/core/temporarysettings.h"
 
 #include <QDir>
 #include <QFile>

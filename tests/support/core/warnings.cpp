@@ -1,4 +1,4 @@
-#include "support/warnings.h"
+#include "support/core/warnings.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "support/enginetest.h"
+#include "support/engine/enginetest.h"
 
-#include "browser/enginepage.h"
-#include "browser/enginewebview.h"
-#include "browser/frmbrowser.h"
-#include "browser/loadfeedback.h"
-#include "shell/application.h"
+#include "app/browser/frmbrowser.h"
+#include "app/shell/application.h"
+#include "core/browser/loadfeedback.h"
+#include "engine/enginepage.h"
+#include "engine/enginewebview.h"
 
 #include <memory>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buildinfo.h"
+#include "core/buildinfo.h"
 
 #include <functional>
 #include <QApplication>

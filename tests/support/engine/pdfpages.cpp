@@ -1,4 +1,4 @@
-#include "support/pdfpages.h"
+#include "support/engine/pdfpages.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -48,21 +48,32 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
             });
     connect(&engine.contentBlocker(), &ContentBlocker::RequestBlocked, this,
             &EnginePage::onRequestBlocked);
-    WatchPopups();
-    WatchSignIns();
+    m_signInMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
+    WatchPage();
+    connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::onLoadFinishedForSignIns);
     WatchScriptDialogs();
     // The link under the pointer, or the one Tab has reached.
     connect(this, &QWebEnginePage::linkHovered, this,
             [this](const QString& link) { m_followedLink = QUrl(link); });
 }
 
+// One script in the page's own world, before any script of the page; each
+// script more is compiled and run again for every document and frame.
+//
 // The engine refuses a window that a page opens without the user's click
 // and says nothing of it; the page's window.open learns of it (null) and
 // reports it here. The report's mark lives in a scope the page cannot read,
 // and what it could fake is no more than a link it could show.
-void EnginePage::WatchPopups()
+//
+// Sign-ins are watched from a world of their own (below), which costs each
+// document it is made for; it is made only once the main frame shows a
+// password field: there at DOMContentLoaded or at load, or one taking the
+// focus, as the user's typing of a password always begins. A page that fakes
+// the call starts no more than that world for itself.
+void EnginePage::WatchPage()
 {
     m_popupMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
+    m_signInCall = QUuid::createUuid().toString(QUuid::WithoutBraces);
     static const char* const kSource = R"((() => {
   const open = window.open, apply = Reflect.apply, note = console.debug;
   const Address = URL, mark = '%1';
@@ -78,10 +89,31 @@ void EnginePage::WatchPopups()
     }
     return opened;
   };
+  if (window.top !== window) return;
+  const call = '%2', find = Document.prototype.querySelector;
+  const add = EventTarget.prototype.addEventListener;
+  const remove = EventTarget.prototype.removeEventListener;
+  const Input = HTMLInputElement;
+  let called = false;
+  const start = () => {
+    if (called) return;
+    called = true;
+    apply(remove, document, ['focusin', focused, true]);
+    apply(note, console, [call]);
+  };
+  const look = () => {
+    if (apply(find, document, ['input[type=password]'])) start();
+  };
+  const focused = (event) => {
+    if (event.target instanceof Input && event.target.type === 'password') start();
+  };
+  apply(add, document, ['DOMContentLoaded', look, { once: true }]);
+  apply(add, window, ['load', look, { once: true }]);
+  apply(add, document, ['focusin', focused, true]);
 })();)";
     QWebEngineScript script;
-    script.setName(QStringLiteral("tavrolin-popup-watch"));
-    script.setSourceCode(QString::fromLatin1(kSource).arg(m_popupMark));
+    script.setName(QStringLiteral("tavrolin-page-watch"));
+    script.setSourceCode(QString::fromLatin1(kSource).arg(m_popupMark, m_signInCall));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     // Where the page's own window.open is, before any script of the page.
     script.setWorldId(QWebEngineScript::MainWorld);
@@ -93,6 +125,10 @@ void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& message, int lineNumber,
                                           const QString& sourceID)
 {
+    if (message == m_signInCall) {
+        StartSignInWatch();
+        return;
+    }
     if (message.startsWith(m_signInMark)) {
         // Never passed on: it may hold a password.
         onSignInReport(message.mid(m_signInMark.size()));
@@ -108,11 +144,14 @@ void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
 }
 
 // Runs in a world of its own, so that the page can neither read the mark
-// nor call the filling; the site it names is the frame's own.
-void EnginePage::WatchSignIns()
+// nor call the filling; the site it names is the frame's own. Started once
+// per document, by the page watch or before a filling; the main frame only:
+// a frame's site is never asked about nor filled, its sign-in cannot be
+// told apart from the page's by the user.
+QString EnginePage::SignInWatch(const QString& then) const
 {
-    m_signInMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
     static const char* const kSource = R"((() => {
+  if (window.tavrolinSignIns) return;
   const mark = '%1', note = console.debug;
   const site = () => {
     const host = location.hostname.replace(/^\[|\]$/g, '').toLowerCase();
@@ -170,17 +209,18 @@ void EnginePage::WatchSignIns()
       return true;
     },
   };
-})();)";
-    QWebEngineScript script;
-    script.setName(QStringLiteral("tavrolin-sign-ins"));
-    script.setSourceCode(QString::fromLatin1(kSource).arg(m_signInMark));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    // A frame's site is never asked about nor filled: its sign-in cannot be
-    // told apart from the page's by the user.
-    script.setRunsOnSubFrames(false);
-    scripts().insert(script);
-    connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::onLoadFinishedForSignIns);
+})();
+)";
+    return QString::fromLatin1(kSource).arg(m_signInMark) + then;
+}
+
+void EnginePage::StartSignInWatch()
+{
+    // What is sent is only ever wanted for the question to save it.
+    const PasswordStore* store = m_engine.passwords();
+    if (!store || m_engine.isOffTheRecord() || !store->asksToSave())
+        return;
+    runJavaScript(SignInWatch(QString()), QWebEngineScript::ApplicationWorld);
 }
 
 void EnginePage::onSignInReport(const QString& report)
@@ -216,12 +256,13 @@ void EnginePage::onLoadFinishedForSignIns(bool ok)
     if (users.size() == 1) {
         FillSignIn(site, users.constFirst());
     } else if (users.size() > 1) {
-        runJavaScript(QStringLiteral("window.tavrolinSignIns && tavrolinSignIns.offer(%1)")
-                          .arg(QString::fromUtf8(
-                                   QJsonDocument(QJsonArray{site}).toJson(QJsonDocument::Compact))
-                                   .mid(1)
-                                   .chopped(1)),
-                      QWebEngineScript::ApplicationWorld);
+        runJavaScript(
+            SignInWatch(QStringLiteral("tavrolinSignIns.offer(%1)")
+                            .arg(QString::fromUtf8(
+                                     QJsonDocument(QJsonArray{site}).toJson(QJsonDocument::Compact))
+                                     .mid(1)
+                                     .chopped(1))),
+            QWebEngineScript::ApplicationWorld);
     }
 }
 
@@ -271,8 +312,8 @@ void EnginePage::FillSignIn(const QString& site, const QString& user)
         const QByteArray arguments =
             QJsonDocument(QJsonArray{site, user, password}).toJson(QJsonDocument::Compact);
         // The script fills only while the page is still of `site`.
-        runJavaScript(QStringLiteral("window.tavrolinSignIns && tavrolinSignIns.fill(%1)")
-                          .arg(QString::fromUtf8(arguments.mid(1).chopped(1))),
+        runJavaScript(SignInWatch(QStringLiteral("tavrolinSignIns.fill(%1)")
+                                      .arg(QString::fromUtf8(arguments.mid(1).chopped(1)))),
                       QWebEngineScript::ApplicationWorld);
     });
 }

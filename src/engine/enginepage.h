@@ -133,11 +133,14 @@ private:
     void ShowCrashPage();
     // The style sheet that hides what the lists name, for documents of `url`.
     void SetHidingFor(const QUrl& url);
-    void WatchPopups();
+    // Blocked popups and the first password field of the main frame.
+    void WatchPage();
     void onRequestBlocked(const QUrl& page);
     // Sign-in forms of the main frame: what is sent is reported, and saved
     // sign-ins of the page's own site are filled (passwordstore.h).
-    void WatchSignIns();
+    // The watch's script, followed by `then` run in its world.
+    QString SignInWatch(const QString& then) const;
+    void StartSignInWatch();
     void onSignInReport(const QString& report);
     void onLoadFinishedForSignIns(bool ok);
     void AskToSave();
@@ -173,6 +176,8 @@ private:
     // Starts the watch's reports to the console; the page never sees it.
     QString m_popupMark;
     QString m_signInMark;
+    // The page watch's call for the sign-in watch.
+    QString m_signInCall;
     struct SentSignIn
     {
         QString site;

@@ -31,18 +31,25 @@ HttpServer::Response Page(const QByteArray& body)
     return response;
 }
 
-// A sign-in form; in a frame it tells its parent what its fields hold.
-const QByteArray kSignIn =
+const QByteArray kForm =
     "<form id='f' method='post' action='/done'>"
     "<input id='u' name='u' type='text'><input id='p' name='p' type='password'>"
-    "<input id='go' type='submit' value='go'></form>"
-    "<script>if (parent !== window) setTimeout(() => parent.postMessage("
-    "document.getElementById('u').value + '|' + document.getElementById('p').value, '*'), "
-    "1500);</script>";
+    "<input id='go' type='submit' value='go'></form>";
+// A sign-in form; in a frame it tells its parent what its fields hold.
+const QByteArray kSignIn =
+    kForm + "<script>if (parent !== window) setTimeout(() => parent.postMessage("
+            "document.getElementById('u').value + '|' + document.getElementById('p').value, '*'), "
+            "1500);</script>";
 
 void Route(HttpServer& server)
 {
     server.Route("/login", [](const HttpServer::Request&) { return Page(kSignIn); });
+    // The form comes after the load, as a page's script shows a sign-in.
+    server.Route("/late", [](const HttpServer::Request&) {
+        return Page("<p>welcome</p><script>addEventListener('load', () => setTimeout(() => "
+                    "document.body.insertAdjacentHTML('beforeend', \"" +
+                    kForm + "\"), 0));</script>");
+    });
     server.Route("/done", [](const HttpServer::Request&) { return Page("<p>signed in</p>"); });
 }
 
@@ -227,6 +234,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Field("p"), QStringLiteral("erin-pass"), kEngineTimeout);
         QCOMPARE(Field("u"), QStringLiteral("erin"));
         store->Remove(site, QStringLiteral("erin"));
+    }
+
+    // A form that comes after the load, typed into by the user, is asked
+    // about as one that came with the page.
+    void askedForAFormMadeAfterTheLoad()
+    {
+        if (NoStoreRun())
+            QSKIP("needs the keyring run");
+        m_prompts.passwordAnswer = PagePrompts::SavePasswordAnswer::NotNow;
+        QVERIFY(LoadAndWait(m_page, m_other.url(QStringLiteral("/late"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            EvaluateJs(m_page, "document.getElementById('p') !== null").toBool(), kEngineTimeout);
+        TypeIntoField(m_view.get(), QStringLiteral("u"), QStringLiteral("frank"));
+        TypeIntoField(m_view.get(), QStringLiteral("p"), QStringLiteral("late-pass"));
+        QVERIFY(EvaluateJs(m_page, "document.getElementById('f').requestSubmit(), true").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(m_page->url().path() == QLatin1String("/done"), kEngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count(QStringLiteral("password")), 1, kEngineTimeout);
+        QCOMPARE(m_prompts.questions.constLast().text, QStringLiteral("frank"));
+        QVERIFY(m_profile.passwords()->Users(PasswordStore::SiteOf(m_other.url({}))).isEmpty());
     }
 
     // このサイトでは保存しない: the site is not asked about again.

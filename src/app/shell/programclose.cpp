@@ -6,7 +6,25 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// QCoreApplication::exit() ends only the loops that run. Qt handles events
+// while it shows the splash, before the program's loop has started, and a
+// close asked then would be lost: it waits for the loop instead.
+void ExitWhenTheLoopRuns()
+{
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    QTimer::singleShot(0, qApp, &ExitWhenTheLoopRuns);
+}
+
+} // namespace
 
 void CloseAsTheCloseBox(Module1& module)
 {
@@ -30,11 +48,10 @@ void CloseAsTheCloseBox(Module1& module)
     // some other window is up; a page the user keeps keeps the program.
     MDIForm1* frame = module.MainFrame;
     if (!frame || !frame->isVisible()) {
-        QCoreApplication::exit(0);
+        ExitWhenTheLoopRuns();
         return;
     }
-    QObject::connect(
-        frame, &MDIForm1::Closed, qApp, [] { QCoreApplication::exit(0); },
-        Qt::SingleShotConnection);
+    QObject::connect(frame, &MDIForm1::Closed, qApp, &ExitWhenTheLoopRuns,
+                     Qt::SingleShotConnection);
     frame->close();
 }

@@ -4,6 +4,7 @@
 #include "app/shell/frmsplash.h"
 #include "app/shell/mdiform1.h"
 #include "app/shell/module1.h"
+#include "app/shell/programclose.h"
 #include "core/platform/versionline.h"
 #include "support/app/framefixture.h"
 #include "support/core/warnings.h"
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -147,6 +149,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_module->MainFrame->isVisible(), 10000);
         QTRY_VERIFY(splash.isNull());
         QVERIFY(!m_module->Splash());
+    }
+
+    // Qt handles events while it shows the splash, before the program's
+    // event loop runs: a close asked then (by a signal) ends that loop as
+    // soon as it runs, and the frame never shows.
+    void closeAskedBeforeTheLoopRunsEndsIt()
+    {
+        QVERIFY(m_module->Main());
+        QCOMPARE(QThread::currentThread()->loopLevel(), 0);
+        CloseAsTheCloseBox(*m_module);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        guard.start(20000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!m_module->MainFrame->isVisible());
     }
 
 private:

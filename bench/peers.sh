@@ -8,12 +8,14 @@
 # sites' names to 127.0.0.1, under one session bus and one X server; at the
 # end the script checks that none of the processes it started is left.
 # Usage: bench/peers.sh [--install] [--runs N] [--speedometer DIR] [--screenshots DIR]
-#                       [--chroot PLATFORM] [--only NAME...]
+#                       [--cases CASE...] [--chroot PLATFORM] [--only NAME...]
 #   --install      apt-get install falkon, epiphany-browser and chromium first
 #   --speedometer  the folder of Speedometer 2.1 (default ../shared/bench/speedometer-2.1
 #                  beside the tree); without it the Speedometer row is left out, with a note
 #   --json FILE    keep the measured samples (for peers.py table / engines)
 #   --screenshots  a picture of the screen with each browser's 10 pages, first counted round
+#   --cases C...   only these cases of peers.py (memory, windows, speedometer; the
+#                  arguments up to the next option)
 #   --chroot       Speedometer alone, in Tavrolin and the bare view, on the engine of a
 #                  chroot of tools/test-chroot.sh (debian13, debian13-release, testing),
 #                  built there in build-bench; prints that engine's row
@@ -40,6 +42,7 @@ speedometer=$(cd .. && pwd)/shared/bench/speedometer-2.1
 screenshots=()
 json=
 chroot_platform=
+cases=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --install) install=1 ;;
@@ -48,6 +51,9 @@ while [ $# -gt 0 ]; do
     --screenshots) mkdir -p "$2"; screenshots=(--screenshots "$(realpath "$2")"); shift ;;
     --chroot) chroot_platform=$2; shift ;;
     --json) json=$(realpath "$2"); shift ;;
+    --cases)
+        cases=(--cases)
+        while [ $# -gt 1 ] && [ "${2#--}" = "$2" ]; do cases+=("$2"); shift; done ;;
     --only) shift; only=(--only "$@"); break ;;
     *) echo "peers.sh: unknown argument $1" >&2; exit 2 ;;
     esac
@@ -71,7 +77,7 @@ export TAVROLIN_BENCH_RUN="peers-$$-$(date +%s%N)"
 status=0
 # No route but loopback: no browser can reach the network.
 unshare --net --mount -- "$0" --inside --runs "$runs" --output "$out/peers.json" \
-    --speedometer "$speedometer" "${screenshots[@]}" "${only[@]}" || status=$?
+    --speedometer "$speedometer" "${screenshots[@]}" "${cases[@]}" "${only[@]}" || status=$?
 [ "$status" -eq 0 ] && python3 bench/peers.py table "$out/peers.json"
 [ "$status" -eq 0 ] && [ -n "$json" ] && cp "$out/peers.json" "$json"
 python3 bench/run.py leftovers --tag "$TAVROLIN_BENCH_RUN" || status=1

@@ -14,6 +14,7 @@
 #include "engine/pdfprint.h"
 #include "engine/readernames.h"
 #include "widgets/benchmarkmarks.h"
+#include "widgets/fillwhenseen.h"
 
 #include <memory>
 #include <QChildEvent>
@@ -30,7 +31,6 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QUuid>
-#include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -121,9 +121,6 @@ EngineWebView::EngineWebView(EngineProfile& profile, QObject* parent)
     m_host->setAcceptDrops(true);
     m_host->installEventFilter(this);
     m_host->setAccessibleName(LoadFeedback::PageName(QString()));
-    auto* layout = new QVBoxLayout(m_host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_fallback.setSingleShot(true);
     m_fallback.setInterval(kFallbackMs);
     connect(&m_fallback, &QTimer::timeout, this, &EngineWebView::CreateView);
@@ -335,8 +332,8 @@ void EngineWebView::CreateView()
     // Before the view is a child: a child proxy would move the placeholder
     // to the end of the window's tab chain, where new widgets go.
     m_host->setFocusProxy(m_view);
-    m_host->layout()->addWidget(m_view);
-    m_host->layout()->activate();
+    m_view->setParent(m_host);
+    new FillWhenSeen(*m_view, m_view);
     m_cover = new EngineCover(m_page, m_host);
     m_host->installEventFilter(this);
     // Shown with its window; a queued show from the layout would leave it

@@ -440,10 +440,12 @@ void frmBrowser::Form_Resize()
     if (!brwWebBrowser)
         return;
     QWidget* view = brwWebBrowser->widget();
+    // One resize for both sides: each one makes the page render anew.
+    QSize size = view->size();
     if (layout.viewWidth)
-        view->resize(Twips::ToPixels(*layout.viewWidth), view->height());
+        size.setWidth(Twips::ToPixels(*layout.viewWidth));
     if (layout.viewHeight)
-        view->resize(view->width(), Twips::ToPixels(*layout.viewHeight));
+        size.setHeight(Twips::ToPixels(*layout.viewHeight));
     // The find bar takes its room from the foot of the page; closed, it
     // leaves the layout as it is.
     if (findBar && findBar->isVisible()) {
@@ -451,8 +453,9 @@ void frmBrowser::Form_Resize()
         const int barHeight = findBar->sizeHint().height();
         findBar->setGeometry(0, height() - barHeight, width(), barHeight);
         if (layout.viewHeight)
-            view->resize(view->width(), qMax(0, Twips::ToPixels(*layout.viewHeight) - barHeight));
+            size.setHeight(qMax(0, Twips::ToPixels(*layout.viewHeight) - barHeight));
     }
+    view->resize(size);
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)

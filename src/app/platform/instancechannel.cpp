@@ -3,6 +3,7 @@
 #include "core/platform/plainfile.h"
 
 #include <cerrno>
+#include <functional>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -36,12 +37,14 @@ constexpr int kFirstRetryMs = 20;
 constexpr int kLongestRetryMs = 250;
 
 // One incoming connection: it reads at most one message within the time
-// allowed and answers once.
+// allowed and answers once. A message read before the program runs is
+// given to `held` and answered only when the server says so.
 class Connection : public QObject
 {
 public:
-    Connection(QLocalSocket* socket, Server& server, QObject* parent)
-        : QObject(parent), m_socket(socket)
+    using Held = std::function<void(Connection*, const HandOver&)>;
+    Connection(QLocalSocket* socket, Server& server, QObject* parent, Held held)
+        : QObject(parent), m_socket(socket), m_held(std::move(held))
     {
         socket->setParent(this);
         m_timeout.setSingleShot(true);
@@ -83,12 +86,23 @@ private:
         }
         m_done = true;
         m_timeout.stop();
-        m_socket->write(kAnswer.data(), kAnswer.size());
-        m_socket->flush();
-        m_socket->disconnectFromServer();
+        if (!server.isOpen()) {
+            m_held(this, *message);
+            return;
+        }
+        Answer();
         emit server.HandedOver(*message);
     }
 
+public:
+    void Answer()
+    {
+        m_socket->write(kAnswer.data(), kAnswer.size());
+        m_socket->flush();
+        m_socket->disconnectFromServer();
+    }
+
+private:
     void Drop()
     {
         m_done = true;
@@ -99,6 +113,7 @@ private:
     }
 
     QLocalSocket* m_socket;
+    Held m_held;
     QTimer m_timeout;
     QByteArray m_buffer;
     std::optional<qint64> m_expected;
@@ -264,8 +279,8 @@ void Server::Accept()
             socket->deleteLater();
             continue;
         }
-        if (m_open) {
-            new Connection(socket, *this, m_connections);
+        if (m_open || m_reading) {
+            Greet(socket);
             continue;
         }
         socket->setParent(m_connections);
@@ -277,18 +292,47 @@ void Server::Accept()
     }
 }
 
+void Server::Greet(QLocalSocket* socket)
+{
+    new Connection(socket, *this, m_connections, [this](Connection* from, const HandOver& message) {
+        m_held.append({from, message});
+        emit Announced(message);
+    });
+}
+
+void Server::GreetWaiting()
+{
+    for (QLocalSocket* socket : std::exchange(m_waiting, {})) {
+        socket->disconnect(this);
+        Greet(socket);
+    }
+}
+
+void Server::ReadEarly()
+{
+    m_reading = true;
+    GreetWaiting();
+}
+
 void Server::Open()
 {
     m_open = true;
-    for (QLocalSocket* socket : std::exchange(m_waiting, {})) {
-        socket->disconnect(this);
-        new Connection(socket, *this, m_connections);
+    // In the order they came; a start that gave up meanwhile has gone.
+    for (const HeldMessage& held : std::exchange(m_held, {})) {
+        if (held.from) {
+            static_cast<Connection*>(held.from.data())->Answer();
+            emit HandedOver(held.message);
+        }
     }
+    GreetWaiting();
 }
 
 void Server::Close()
 {
     m_open = false;
+    m_reading = false;
+    // Never answered: those starts try again and run on their own.
+    m_held.clear();
     if (m_server)
         m_server->close();
     m_waiting.clear();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QLocalServer;
@@ -61,8 +62,9 @@ Delivery Send(const QString& path, const HandOver& message, int timeoutMs);
 
 // The listening end: one per program. Every well-formed message from the
 // same user comes out as HandedOver; anything else is dropped. Connections
-// wait ungreeted until Open: a program that might still stop on a start-up
-// error takes no addresses it would lose.
+// wait ungreeted until ReadEarly or Open, and a message read before Open is
+// only announced: a program that might still stop on a start-up error
+// answers, and so takes, no addresses it would lose.
 class Server : public QObject
 {
     Q_OBJECT
@@ -79,8 +81,13 @@ public:
     Outcome Start(const QString& path, const HandOver& message, int waitMs);
     bool Listen(const QString& path);
     bool isListening() const;
-    // The program runs: greet the connections that wait and those to come.
+    // The program is about to run: greet the connections that wait and
+    // those to come, read their messages and announce them, answering none.
+    void ReadEarly();
+    // The program runs: the messages announced are answered and handed over
+    // in the order they came, then every connection is greeted and answered.
     void Open();
+    bool isOpen() const { return m_open; }
     // The program ends: stop listening and drop every connection. The lock
     // stays until this object goes, so that no start runs a frame while
     // this program still ends.
@@ -93,9 +100,14 @@ public:
 
 signals:
     void HandedOver(const InstanceChannel::HandOver& message);
+    // Read after ReadEarly; HandedOver follows at Open, unless the start
+    // has gone by then or the program stops.
+    void Announced(const InstanceChannel::HandOver& message);
 
 private:
     void Accept();
+    void Greet(QLocalSocket* socket);
+    void GreetWaiting();
 
     QLocalServer* m_server = nullptr;
     // Parent of the connections still delivering.
@@ -105,6 +117,14 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     bool m_open = false;
+    bool m_reading = false;
+    struct HeldMessage
+    {
+        QPointer<QObject> from;
+        HandOver message;
+    };
+    // Read before Open, answered then.
+    QList<HeldMessage> m_held;
 };
 
 } // namespace InstanceChannel

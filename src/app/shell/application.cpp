@@ -370,9 +370,16 @@ void StartEngine(EngineLoader& engine, Module1& module, MessageBoxes& messages,
 }
 
 // Hand-overs are taken once the frame runs, and no longer once the program
-// is ending: either way a start meanwhile runs on its own.
-void ServeHandOvers(InstanceChannel::Server& channel, Module1& module)
+// is ending: either way a start meanwhile runs on its own. One read during
+// the splash has its pages load behind it with the first windows'.
+void ServeHandOvers(InstanceChannel::Server& channel, Module1& module, EngineLoader& engine)
 {
+    QObject::connect(&channel, &InstanceChannel::Server::Announced, qApp,
+                     [&module, &engine](const InstanceChannel::HandOver& handOver) {
+                         module.Announce(AddressesFrom(handOver));
+                         if (Bench::AheadEnabled())
+                             engine.LoadAhead(module.FirstAddresses());
+                     });
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &channel,
                      &InstanceChannel::Server::Close);
     QObject::connect(&channel, &InstanceChannel::Server::HandedOver, qApp,
@@ -478,12 +485,13 @@ int RunTavrolin(int argc, char* argv[])
         channel.StepAside();
         profileLock.unlock();
     };
-    ServeHandOvers(channel, module);
+    ServeHandOvers(channel, module, engine);
     if (!ours.arguments.isEmpty())
         module.OpenFromOutside(AddressesFrom(ours));
     Bench::Mark("trace_services");
     if (!module.Main())
         return 1;
+    channel.ReadEarly();
     const int code = app.exec();
     // An end the program chose (its close, or a signal it answers as one)
     // keeps no list of windows to offer again.

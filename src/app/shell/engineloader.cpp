@@ -89,17 +89,22 @@ WebView* EngineLoader::NewWebView(QObject* owner, bool offTheRecord)
 void EngineLoader::LoadAhead(const QStringList& addresses)
 {
     frmSplash* splash = m_module ? m_module->Splash() : nullptr;
-    if (!m_engine || m_ahead || addresses.isEmpty() || !splash || !splash->isVisible())
+    if (!m_engine || addresses.size() <= m_aheadGiven || !splash || !splash->isVisible())
         return;
-    m_ahead = std::make_unique<AheadPages>(
-        [this](QObject* owner) { return m_engine->NewWebView(owner); });
-    // The frame's load opens its first windows before the splash goes.
-    connect(splash, &QObject::destroyed, this, [this] {
-        if (m_ahead)
-            m_ahead->Drop();
-    });
-    for (const QString& address : addresses)
-        m_ahead->Load(address);
+    if (!m_ahead) {
+        m_ahead = std::make_unique<AheadPages>(
+            [this](QObject* owner) { return m_engine->NewWebView(owner); });
+        // The frame's load opens its first windows, and those handed over
+        // meanwhile, before the splash goes.
+        connect(splash, &QObject::destroyed, this, [this] {
+            if (m_ahead)
+                m_ahead->Drop();
+        });
+    }
+    // Again as hand-overs come: the list grows at its end.
+    for (qsizetype i = m_aheadGiven; i < addresses.size(); ++i)
+        m_ahead->Load(addresses.at(i));
+    m_aheadGiven = addresses.size();
 }
 
 void EngineLoader::LoadAfterFirstPaint(Module1& module)

@@ -44,7 +44,8 @@ public:
     // Starts loading `addresses`, those the frame's first windows will open,
     // while the splash is up; the windows take the pages that have loaded
     // on meanwhile (app/browser/aheadpages.h). What no window has taken once
-    // the splash is gone is closed.
+    // the splash is gone is closed. Called again with the list grown at its
+    // end (a hand-over read meanwhile), it loads the new ones.
     void LoadAhead(const QStringList& addresses);
     // Pages loading ahead that no window has taken yet.
     qsizetype aheadCount() const { return m_ahead ? m_ahead->size() : 0; }
@@ -91,6 +92,8 @@ private:
     };
     QList<Waiting> m_waiting;
     std::unique_ptr<AheadPages> m_ahead;
+    // How many of the first windows' addresses LoadAhead has been given.
+    qsizetype m_aheadGiven = 0;
     Module1* m_module = nullptr;
     bool m_framePainted = false;
     bool m_queued = false;

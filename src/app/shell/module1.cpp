@@ -141,12 +141,19 @@ void Module1::OpenBeforeWaiting(const QStringList& addresses)
         OpenWaitingAddresses();
 }
 
+void Module1::Announce(const QStringList& addresses)
+{
+    m_announced.append({addresses, false, false});
+}
+
 QStringList Module1::FirstAddresses() const
 {
     QStringList addresses;
     if (m_waiting.isEmpty() && OpenPage == 1 && !StartPage.isEmpty())
         addresses.append(StartPage);
-    for (const Request& request : m_waiting) {
+    QList<Request> requests = m_waiting;
+    requests.append(m_announced);
+    for (const Request& request : std::as_const(requests)) {
         if (request.addresses.isEmpty()) {
             // A window at the start page; blank when there is none.
             if (!StartPage.isEmpty())
@@ -294,6 +301,8 @@ void Module1::CancelOpening()
 
 void Module1::Running()
 {
+    // Handed over now, in their order, as the channel opens.
+    m_announced.clear();
     if (OnRunning)
         OnRunning();
     ShowSettingsNotice();

@@ -47,9 +47,14 @@ public:
     // the last run, before those handed over).
     void OpenBeforeWaiting(const QStringList& addresses);
     bool AddressesWaiting() const { return !m_waiting.isEmpty(); }
+    // A hand-over read during the splash: OpenFromOutside brings it once the
+    // frame runs; until then its addresses follow the others among the
+    // first windows' (FirstAddresses).
+    void Announce(const QStringList& addresses);
     // What the frame's first windows will navigate to when it loads, as
     // far as it is known now: the start page with Open Page 1, or the
-    // addresses handed over, not those still to be asked about.
+    // addresses handed over, then those announced, not those still to be
+    // asked about nor any after them.
     QStringList FirstAddresses() const;
     // Opens what waits; the frame's load calls it.
     void OpenWaitingAddresses();
@@ -107,6 +112,7 @@ private:
     };
     // One entry per hand-over, each a list of addresses.
     QList<Request> m_waiting;
+    QList<Request> m_announced;
     struct Pending
     {
         // nullopt stands for a window at the start page.

@@ -251,14 +251,54 @@ private slots:
         QCOMPARE(received.size(), 1);
     }
 
-    // A program that stops on a start-up error steps aside before it
-    // reports: a start waiting on it, or coming later, runs in its place and
-    // nothing is handed to the program that ends.
-    void programThatStopsSendsStartsOnTheirOwn()
+    // Read while the program is about to run (its splash shows), a start's
+    // message is announced at once, and answered and handed over only when
+    // the program runs, before those that come later.
+    void startReadEarlyIsTakenWhenTheProgramRuns()
     {
         Server first;
+        QSignalSpy announced(&first, &Server::Announced);
         QSignalSpy received(&first, &Server::HandedOver);
         QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        first.ReadEarly();
+        const HandOver early{"/w", {"a"}};
+        Server second;
+        Outcome outcome = Outcome::Unavailable;
+        QThread* sender = QThread::create([&] { outcome = second.Start(m_path, early, 20000); });
+        sender->start();
+        QTRY_COMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().first().value<HandOver>(), early);
+        QTest::qWait(200);
+        QVERIFY(!sender->isFinished());
+        QCOMPARE(received.size(), 0);
+        first.Open();
+        QTRY_VERIFY(sender->isFinished());
+        delete sender;
+        QCOMPARE(outcome, Outcome::HandedOver);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().value<HandOver>(), early);
+        QCOMPARE(announced.size(), 1);
+    }
+
+    // A program that stops on a start-up error steps aside before it
+    // reports: a start waiting on it, or coming later, runs in its place and
+    // nothing is handed to the program that ends, even when it had read
+    // the start's message.
+    void programThatStopsSendsStartsOnTheirOwn_data()
+    {
+        QTest::addColumn<bool>("readEarly");
+        QTest::newRow("ungreeted") << false;
+        QTest::newRow("read early") << true;
+    }
+    void programThatStopsSendsStartsOnTheirOwn()
+    {
+        QFETCH(bool, readEarly);
+        Server first;
+        QSignalSpy received(&first, &Server::HandedOver);
+        QSignalSpy announced(&first, &Server::Announced);
+        QCOMPARE(first.Start(m_path, {}, 3000), Outcome::Serving);
+        if (readEarly)
+            first.ReadEarly();
         // The start in a thread of its own, as another process; its server
         // goes with the thread.
         Outcome outcome = Outcome::Unavailable;
@@ -270,6 +310,7 @@ private slots:
         });
         sender->start();
         QTRY_COMPARE(first.findChildren<QLocalSocket*>().size(), 1);
+        QTRY_COMPARE(announced.size(), readEarly ? 1 : 0);
         first.StepAside();
         QVERIFY(!first.isListening());
         QTRY_VERIFY(sender->isFinished());

@@ -115,6 +115,7 @@ private slots:
     void optionsAnswerWithoutAWindow_data();
     void optionsAnswerWithoutAWindow();
     void secondStartHandsOverToTheFirst();
+    void handOverDuringTheSplashLoadsBehindIt();
     void crashedRunLeavesNoObstacle();
     void channelRefusesFloodsAndGarbage();
     void silentProgramIsLeftAlone();
@@ -360,6 +361,59 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
     QCOMPARE(writes.WritesOf(QStringLiteral("TAVROLIN.ini")), 1);
     QVERIFY(ReadIniEntries(m_home->settingsFile()).contains(QStringLiteral("Status/Form Width")));
     QVERIFY(!QFileInfo::exists(SocketFile()));
+}
+
+// A start while the splash shows hands its address over at once: its page
+// loads behind the splash with the command line's, and the window that
+// opens for it when the frame runs takes that page instead of loading it
+// again. The start ends only then, when the frame has taken the address.
+void OpenFromOutsideTest::handOverDuringTheSplashLoadsBehindIt()
+{
+    m_home = std::make_unique<ProgramHome>();
+    QVERIFY(m_home->WriteSettings(
+        "[Config]\nVersion=100\nStart Page=" + m_server.url(QStringLiteral("/start")).toEncoded() +
+        "\nMax Form=1\nOpen Page=1\n"));
+    const quint16 port = FreeLocalPort();
+    QProcess* first = Start({"a.htm"}, port);
+    // The first start holds the channel before the second comes.
+    QTRY_VERIFY_WITH_TIMEOUT(!SocketFile().isEmpty(), kStartTimeout);
+    QProcess* second = Start({"c.htm"}, 0);
+
+    // Read before the frame is looked for: a page seen loaded while no
+    // frame shows afterwards loaded behind the splash.
+    QStringList behind;
+    QString frame;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QStringList loaded;
+            for (const ListedPage& page : ListedPages(port).value_or(QList<ListedPage>()))
+                if (page.title.startsWith(QLatin1String("Page ")))
+                    loaded.append(page.title);
+            frame = ShownFrame(first->processId(), 0);
+            if (frame.isEmpty()) {
+                for (const QString& title : std::as_const(loaded))
+                    if (!behind.contains(title))
+                        behind.append(title);
+                // The start waits for the frame to take its address.
+                if (second->state() == QProcess::NotRunning)
+                    qWarning("the second start ended before the frame showed");
+            }
+            return !frame.isEmpty();
+        },
+        kStartTimeout));
+    if (!behind.contains(QStringLiteral("Page a")))
+        QSKIP("the engine came up only after the splash: nothing could load behind it");
+    QVERIFY2(behind.contains(QStringLiteral("Page c")), qPrintable(behind.join(u", ")));
+
+    QVERIFY(second->state() == QProcess::NotRunning || second->waitForFinished(kStartTimeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    // The command line's window in place of the start page's, then the
+    // handed over one; each page once.
+    QVERIFY(WaitForPages(port, {"a.htm Page a", "c.htm Page c"}));
+    QTest::qWait(500);
+    QVERIFY(WaitForPages(port, {"a.htm Page a", "c.htm Page c"}, 1000));
+    QCOMPARE(VisibleFrameWindows(first->processId()).size(), 1);
 }
 
 void OpenFromOutsideTest::crashedRunLeavesNoObstacle()

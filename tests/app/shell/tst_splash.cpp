@@ -97,33 +97,51 @@ private slots:
         // Handed over from the command line; a list with nothing in it
         // asks for one window at the start page.
         QTest::addColumn<QList<QStringList>>("handedOver");
+        // Handed over by later starts while the splash shows.
+        QTest::addColumn<QList<QStringList>>("announced");
         QTest::addColumn<QStringList>("first");
         const QString start = QStringLiteral("http://start.test/");
         const QStringList two{QStringLiteral("http://a.test/"), QStringLiteral("http://b.test/")};
         QStringList many;
         for (int i = 0; i <= Module1::kAskAbove; ++i)
             many << QStringLiteral("http://many%1.test/").arg(i);
-        QTest::newRow("open page 1")
-            << start.toUtf8() << 1 << QList<QStringList>() << QStringList{start};
+        QTest::newRow("open page 1") << start.toUtf8() << 1 << QList<QStringList>()
+                                     << QList<QStringList>() << QStringList{start};
         QTest::newRow("open page 0")
-            << start.toUtf8() << 0 << QList<QStringList>() << QStringList();
+            << start.toUtf8() << 0 << QList<QStringList>() << QList<QStringList>() << QStringList();
         QTest::newRow("empty start page")
-            << QByteArray() << 1 << QList<QStringList>() << QStringList();
+            << QByteArray() << 1 << QList<QStringList>() << QList<QStringList>() << QStringList();
         QTest::newRow("handed over in place of the start page")
-            << start.toUtf8() << 1 << QList<QStringList>{two} << two;
+            << start.toUtf8() << 1 << QList<QStringList>{two} << QList<QStringList>() << two;
         QTest::newRow("nothing handed over is the start page")
-            << start.toUtf8() << 0 << QList<QStringList>{QStringList()} << QStringList{start};
+            << start.toUtf8() << 0 << QList<QStringList>{QStringList()} << QList<QStringList>()
+            << QStringList{start};
         // The user is asked first, and may say no.
         QTest::newRow("many are asked about first")
-            << start.toUtf8() << 1 << QList<QStringList>{two, many, two} << two;
+            << start.toUtf8() << 1 << QList<QStringList>{two, many, two} << QList<QStringList>()
+            << two;
         QTest::newRow("a folder opens no page")
-            << start.toUtf8() << 1 << QList<QStringList>{{QDir::tempPath()}} << QStringList();
+            << start.toUtf8() << 1 << QList<QStringList>{{QDir::tempPath()}} << QList<QStringList>()
+            << QStringList();
+        const QStringList c{QStringLiteral("http://c.test/")};
+        QTest::newRow("announced after the start page")
+            << start.toUtf8() << 1 << QList<QStringList>() << QList<QStringList>{c, two}
+            << QStringList{start, c.constFirst(), two.constFirst(), two.constLast()};
+        QTest::newRow("announced after the command line")
+            << start.toUtf8() << 1 << QList<QStringList>{two} << QList<QStringList>{c}
+            << QStringList{two.constFirst(), two.constLast(), c.constFirst()};
+        QTest::newRow("announced with nothing is the start page")
+            << start.toUtf8() << 0 << QList<QStringList>() << QList<QStringList>{QStringList()}
+            << QStringList{start};
+        QTest::newRow("announced many are asked about first")
+            << start.toUtf8() << 0 << QList<QStringList>{c} << QList<QStringList>{many, two} << c;
     }
     void firstWindowsAddresses()
     {
         QFETCH(QByteArray, startPage);
         QFETCH(int, openPage);
         QFETCH(QList<QStringList>, handedOver);
+        QFETCH(QList<QStringList>, announced);
         QFETCH(QStringList, first);
         FrameFixture::ProgramStart start;
         start.settings = "[Config]\nVersion=100\nStart Page=" + startPage +
@@ -132,6 +150,8 @@ private slots:
         for (const QStringList& addresses : handedOver)
             program.module().OpenFromOutside(addresses);
         QVERIFY(program.module().Main());
+        for (const QStringList& addresses : announced)
+            program.module().Announce(addresses);
         QCOMPARE(program.module().FirstAddresses(), first);
     }
 

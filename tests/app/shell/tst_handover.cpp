@@ -128,7 +128,7 @@ private slots:
         m_module->OpenFromOutside({QStringLiteral("/tmp/a.htm")});
         QCOMPARE(Opened(), QStringList{QStringLiteral("/tmp/a.htm")});
         QCOMPARE(ActiveForm()->cboAddress->currentText(), QStringLiteral("/tmp/a.htm"));
-        // No address named: the window stays blank, as under the design.
+        // No address named: the window stays blank, as a new window does.
         m_module->OpenFromOutside({});
         QCOMPARE(m_views.made.size(), 2);
         QVERIFY(m_views.made.last()->navigations.isEmpty());

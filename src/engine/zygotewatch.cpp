@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -64,6 +69,18 @@ QList<qint64> Zygotes(qint64 ours)
     return found;
 }
 
+// A descriptor that becomes readable once the process has ended (Linux 5.3
+// on); -1 where the kernel has none.
+int OpenEndNotice(qint64 pid)
+{
+#if defined(Q_OS_LINUX) && defined(SYS_pidfd_open)
+    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
 } // namespace
 
 ZygoteWatch::ZygoteWatch(QObject* parent) : QObject(parent)
@@ -78,22 +95,65 @@ void ZygoteWatch::Start()
     // The engine forks them as it starts, before its first page: known from
     // here, their end cannot go unseen.
     if (m_zygotes.isEmpty())
-        m_zygotes = Zygotes(QCoreApplication::applicationPid());
-    if (!m_timer.isActive() && !m_lost)
+        Found(Zygotes(QCoreApplication::applicationPid()));
+    if (!m_timer.isActive() && !m_lost && !m_noticed)
         m_timer.start();
 #endif
+}
+
+ZygoteWatch::~ZygoteWatch()
+{
+    CloseNotices();
+}
+
+void ZygoteWatch::Found(const QList<qint64>& zygotes)
+{
+    m_zygotes = zygotes;
+    if (m_zygotes.isEmpty())
+        return;
+    // Told by the kernel as they end, nothing wakes the program while they
+    // run; without that, a look every few seconds.
+    for (const qint64 zygote : zygotes) {
+        const int fd = OpenEndNotice(zygote);
+        if (fd < 0) {
+            CloseNotices();
+            return;
+        }
+        auto* notice = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(notice, &QSocketNotifier::activated, this, &ZygoteWatch::Look);
+        m_notices.append(notice);
+    }
+    m_noticed = true;
+    m_timer.stop();
+    // One that ended before its descriptor was open is told by this look.
+    Look();
+}
+
+void ZygoteWatch::CloseNotices()
+{
+    // Possibly from inside one's own signal: each goes once the loop is back.
+    for (QSocketNotifier* notice : std::as_const(m_notices)) {
+        notice->setEnabled(false);
+#ifdef Q_OS_LINUX
+        ::close(int(notice->socket()));
+#endif
+        notice->deleteLater();
+    }
+    m_notices.clear();
+    m_noticed = false;
 }
 
 void ZygoteWatch::Look()
 {
     const qint64 ours = QCoreApplication::applicationPid();
     if (m_zygotes.isEmpty()) {
-        m_zygotes = Zygotes(ours);
+        Found(Zygotes(ours));
         return;
     }
     for (const qint64 zygote : std::as_const(m_zygotes)) {
         if (!Runs(zygote, ours)) {
             m_timer.stop();
+            CloseNotices();
             if (!std::exchange(m_lost, true))
                 emit Lost();
             return;

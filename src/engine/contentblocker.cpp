@@ -224,19 +224,168 @@ QString ContentBlocker::HidingScript(const QUrl& page) const
     const QString scheme = page.scheme();
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || !BlocksOn(page))
         return {};
-    const std::string css = m_filter->HidingCss(page);
-    if (css.empty())
+    const ContentFilter::HidingSheet sheet = m_filter->HidingFor(page);
+    if (sheet.isEmpty())
         return {};
-    const QString text = QString::fromUtf8(css.data(), static_cast<qsizetype>(css.size()));
-    // The style sheet as a script string; the element goes in as soon as the
-    // document has its root.
-    const QByteArray literal = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QStringLiteral("(function(){var css=%1[0];"
-                          "function add(){var s=document.createElement('style');"
-                          "s.textContent=css;(document.head||document.documentElement)"
-                          ".appendChild(s);}"
-                          "if(document.documentElement){add();return;}"
-                          "new MutationObserver(function(m,o){if(document.documentElement){"
-                          "o.disconnect();add();}}).observe(document,{childList:true});})();")
-        .arg(QString::fromUtf8(literal));
+    const auto literal = [](const std::string& text) {
+        const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QByteArray json = QJsonDocument(QJsonArray{string}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(json.mid(1, json.size() - 2));
+    };
+    // The generic part is the same for nearly every page: written once.
+    if (sheet.keyed != m_keyedShown) {
+        m_keyedShown = sheet.keyed;
+        QJsonArray other;
+        if (sheet.keyed) {
+            for (const auto& [key, selector] : sheet.keyed->other)
+                other.append(
+                    QJsonArray{QString::fromStdString(key), QString::fromStdString(selector)});
+        }
+        m_keyedLiteral =
+            QStringLiteral("%1, %2, %3")
+                .arg(literal(sheet.keyed ? sheet.keyed->plain : std::string()))
+                .arg(sheet.keyed ? sheet.keyed->plainCount : 0)
+                .arg(QString::fromUtf8(QJsonDocument(other).toJson(QJsonDocument::Compact)));
+    }
+    // The style sheet goes in as soon as the document has its root. Each id
+    // and class an element has, or is given later, is looked up once: in the
+    // sorted list of the selectors that are a name alone (one string, so
+    // that every frame holds little), then among the others; what waited
+    // for it joins the sheet before the next paint. Prototype methods are
+    // taken first: a form's fields could stand in for its own.
+    static const char* const kSource = R"((() => {
+  const css = %1;
+  const [plain, count, pairs] = [%2];
+  const getAttribute = Element.prototype.getAttribute;
+  const inside = Element.prototype.querySelectorAll;
+  const all = Document.prototype.querySelectorAll;
+  const seen = new Set();
+  let style = null, waiting = [], starts = null, other = null, folded = null;
+  const sheet = () => {
+    if (!style) {
+      style = document.createElement('style');
+      style.textContent = css;
+      (document.head || document.documentElement).appendChild(style);
+    }
+    return style.sheet;
+  };
+  const prepare = () => {
+    starts = new Uint32Array(count + 1);
+    for (let i = 1, at = -1; i < count; i++) starts[i] = (at = plain.indexOf('\n', at + 1)) + 1;
+    starts[count] = plain.length + 1;
+    other = new Map();
+    for (const [key, selector] of pairs) {
+      if (!other.has(key)) other.set(key, []);
+      other.get(key).push(selector);
+    }
+  };
+  const compare = (key, from, to) => {
+    const length = to - from, n = Math.min(key.length, length);
+    for (let i = 0; i < n; i++) {
+      const d = key.charCodeAt(i) - plain.charCodeAt(from + i);
+      if (d) return d;
+    }
+    return key.length - length;
+  };
+  const inPlain = (key) => {
+    let low = 0, high = count - 1;
+    while (low <= high) {
+      const mid = (low + high) >> 1, d = compare(key, starts[mid], starts[mid + 1] - 1);
+      if (!d) return true;
+      if (d < 0) high = mid - 1; else low = mid + 1;
+    }
+    return false;
+  };
+  const lower = (key) => /[A-Z]/.test(key) ? key.replace(/[A-Z]/g, (c) => c.toLowerCase()) : key;
+  const look = (key) => {
+    if (seen.has(key)) return;
+    seen.add(key);
+    if (!starts) prepare();
+    if (inPlain(key)) waiting.push(key);
+    const low = lower(key);
+    const found = other.get(low);
+    if (found) waiting.push(...found);
+    // Quirks mode compares names whatever their case.
+    if (document.compatMode === 'BackCompat') {
+      if (!folded) {
+        folded = new Map();
+        for (let i = 0; i < count; i++) {
+          const selector = plain.slice(starts[i], starts[i + 1] - 1), l = lower(selector);
+          if (l !== selector) {
+            if (!folded.has(l)) folded.set(l, []);
+            folded.get(l).push(selector);
+          }
+        }
+      }
+      const more = folded.get(low);
+      if (more) waiting.push(...more);
+      if (low !== key && inPlain(low)) waiting.push(low);
+    }
+  };
+  const note = (el) => {
+    const id = getAttribute.call(el, 'id');
+    if (id) look('#' + id);
+    const names = getAttribute.call(el, 'class');
+    if (names) for (const name of names.split(/[ \t\n\f\r]+/)) if (name) look('.' + name);
+  };
+  const flush = () => {
+    if (!waiting.length) return;
+    const rules = waiting;
+    waiting = [];
+    const target = sheet();
+    if (!target) return;
+    for (const selector of rules) {
+      try { target.insertRule(selector + '{display:none!important}', target.cssRules.length); }
+      catch (e) {}
+    }
+  };
+  const scan = () => {
+    for (const el of all.call(document, '[id],[class]')) note(el);
+    flush();
+  };
+  // While the document is parsed, every element before each frame: an
+  // observer then would be told of every node the parser adds, which costs
+  // the renderer far more than these look-ups.
+  const watch = () => {
+    scan();
+    new MutationObserver((records) => {
+      let added = 0;
+      for (const record of records) added += record.addedNodes.length;
+      if (added > 200) {
+        for (const el of all.call(document, '[id],[class]')) note(el);
+      } else {
+        for (const record of records) {
+          if (record.type === 'attributes') { note(record.target); continue; }
+          for (const node of record.addedNodes) {
+            if (node.nodeType !== 1) continue;
+            note(node);
+            for (const el of inside.call(node, '[id],[class]')) note(el);
+          }
+        }
+      }
+      flush();
+    }).observe(document, { childList: true, subtree: true, attributes: true,
+                           attributeFilter: ['id', 'class'] });
+  };
+  const start = () => {
+    if (css) sheet();
+    if (!count && !pairs.length) return;
+    if (document.readyState !== 'loading') { watch(); return; }
+    let frames = 0;
+    const frame = () => {
+      if (document.readyState !== 'loading') return;
+      // A document that never ends its parsing is watched as any other.
+      if (++frames > 300) { document.removeEventListener('DOMContentLoaded', watch); watch(); return; }
+      scan();
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    document.addEventListener('DOMContentLoaded', watch, { once: true });
+  };
+  if (document.documentElement) { start(); return; }
+  new MutationObserver((m, o) => {
+    if (document.documentElement) { o.disconnect(); start(); }
+  }).observe(document, { childList: true });
+})();)";
+    return QString::fromLatin1(kSource).arg(literal(sheet.css), m_keyedLiteral);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/browser/contentfilter.h"
+
 #include <memory>
 #include <QObject>
 #include <QSet>
@@ -7,7 +9,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class ContentFilter;
 class QThread;
 class QWebEngineUrlRequestInfo;
 class SettingsStore;
@@ -71,4 +72,7 @@ private:
     // The last page asked about, and whether the lists exempt it.
     mutable QUrl m_exemptPage;
     mutable bool m_exempt = false;
+    // The look-up table last written out for a page's script.
+    mutable std::shared_ptr<const ContentFilter::Keyed> m_keyedShown;
+    mutable QString m_keyedLiteral = QStringLiteral("\"\", 0, []");
 };

@@ -579,6 +579,93 @@ void AppendCss(std::string& css, const std::vector<std::string_view>& selectors)
     }
 }
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The id or class that a generic selector's first simple selector names, as
+// ".name" or "#name" with A-Z lower-cased; empty when the selector starts
+// otherwise or is a list, which then always applies. (The lists' selectors
+// with escapes are skipped when read.)
+std::string NeededKey(std::string_view selector)
+{
+    if (selector.size() < 2 || (selector[0] != '.' && selector[0] != '#') ||
+        selector.find_first_of(",\t\n") != std::string_view::npos)
+        return {};
+    std::string key(1, selector[0]);
+    size_t i = 1;
+    while (i < selector.size()) {
+        const char c = selector[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '_' || c == '-' || byte >= 0x80) {
+            key.push_back(AsciiLower(c));
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (key.size() < 2)
+        return {};
+    // What may follow the name within the selector.
+    if (i < selector.size() &&
+        std::string_view(" >+~.#[:").find(selector[i]) == std::string_view::npos)
+        return {};
+    return key;
+}
+
+// A selector that is one ASCII id or class alone.
+bool IsPlain(std::string_view selector)
+{
+    for (size_t i = 1; i < selector.size(); ++i) {
+        const char c = selector[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const ContentFilter::Keyed>
+KeyedOf(std::vector<std::pair<std::string, std::string_view>>& keyed)
+{
+    if (keyed.empty())
+        return nullptr;
+    auto result = std::make_shared<ContentFilter::Keyed>();
+    std::vector<std::string_view> plain;
+    for (const auto& [key, selector] : keyed) {
+        if (IsPlain(selector))
+            plain.push_back(selector);
+        else
+            result->other.emplace_back(key, selector);
+    }
+    std::sort(plain.begin(), plain.end());
+    plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
+    for (const std::string_view selector : plain) {
+        if (!result->plain.empty())
+            result->plain.push_back('\n');
+        result->plain.append(selector);
+    }
+    result->plainCount = static_cast<int>(plain.size());
+    return result;
+}
+
+// Sorts the generic selectors into those that always apply and those that
+// wait for their key.
+void SplitGeneric(const std::vector<std::string_view>& selectors,
+                  std::vector<std::string_view>& always,
+                  std::vector<std::pair<std::string, std::string_view>>& keyed)
+{
+    for (const std::string_view selector : selectors) {
+        std::string key = NeededKey(selector);
+        if (key.empty())
+            always.push_back(selector);
+        else
+            keyed.emplace_back(std::move(key), selector);
+    }
+}
+
 } // namespace
 
 void ContentFilter::Finish()
@@ -659,7 +746,36 @@ void ContentFilter::Finish()
                              hiding.generic.end());
     }
     const std::vector<std::string_view> all(hiding.generic.begin(), hiding.generic.end());
-    AppendCss(hiding.genericCss, all);
+    std::vector<std::string_view> always;
+    std::vector<std::pair<std::string, std::string_view>> keyed;
+    SplitGeneric(all, always, keyed);
+    AppendCss(hiding.genericCss, always);
+    m_genericKeyed = KeyedOf(keyed);
+}
+
+std::vector<std::string> ContentFilter::KeyedSelectors(const HidingSheet& sheet,
+                                                       std::string_view key)
+{
+    std::vector<std::string> selectors;
+    if (!sheet.keyed)
+        return selectors;
+    const Keyed& keyed = *sheet.keyed;
+    for (size_t start = 0; start < keyed.plain.size();) {
+        size_t end = keyed.plain.find('\n', start);
+        if (end == std::string::npos)
+            end = keyed.plain.size();
+        if (std::string_view(keyed.plain).substr(start, end - start) == key)
+            selectors.emplace_back(key);
+        start = end + 1;
+    }
+    std::string folded(key);
+    for (char& c : folded)
+        c = AsciiLower(c);
+    for (const auto& [needed, selector] : keyed.other) {
+        if (needed == folded)
+            selectors.push_back(selector);
+    }
+    return selectors;
 }
 
 void ContentFilter::PageDomains(std::string_view host, std::vector<quint64>& out) const
@@ -877,15 +993,16 @@ bool ContentFilter::PageExempt(const QUrl& page) const
     return exempt;
 }
 
-std::string ContentFilter::HidingCss(const QUrl& page) const
+ContentFilter::HidingSheet ContentFilter::HidingFor(const QUrl& page) const
 {
+    HidingSheet sheet;
     if (!m_finished)
-        return {};
+        return sheet;
     bool none = false;
     bool noGeneric = false;
     PageHidingOptions(page, none, noGeneric);
     if (none)
-        return {};
+        return sheet;
     const std::string host = Lowered(page.host(QUrl::FullyEncoded).toStdString());
     std::vector<quint64> domains;
     PageDomains(host, domains);
@@ -912,14 +1029,14 @@ std::string ContentFilter::HidingCss(const QUrl& page) const
             selectors.push_back(rule.selector);
         }
     }
-    std::string css;
     if (!noGeneric) {
         for (const Hiding::Rule& rule : hiding.genericExcept) {
             if (!AnyIn(domains, rule.notDomains) && !exempt.count(rule.selector))
                 selectors.push_back(rule.selector);
         }
         if (exempt.empty()) {
-            css = hiding.genericCss;
+            sheet.css = hiding.genericCss;
+            sheet.keyed = m_genericKeyed;
         } else {
             std::vector<std::string_view> generic;
             generic.reserve(hiding.generic.size());
@@ -927,9 +1044,33 @@ std::string ContentFilter::HidingCss(const QUrl& page) const
                 if (!exempt.count(selector))
                     generic.push_back(selector);
             }
-            AppendCss(css, generic);
+            std::vector<std::string_view> always;
+            std::vector<std::pair<std::string, std::string_view>> keyed;
+            SplitGeneric(generic, always, keyed);
+            AppendCss(sheet.css, always);
+            sheet.keyed = KeyedOf(keyed);
         }
     }
-    AppendCss(css, selectors);
-    return css;
+    AppendCss(sheet.css, selectors);
+    return sheet;
+}
+
+std::string ContentFilter::HidingCss(const QUrl& page) const
+{
+    HidingSheet sheet = HidingFor(page);
+    if (!sheet.keyed)
+        return std::move(sheet.css);
+    std::vector<std::string_view> keyed;
+    const std::string_view plain(sheet.keyed->plain);
+    for (size_t start = 0; start < plain.size();) {
+        size_t end = plain.find('\n', start);
+        if (end == std::string_view::npos)
+            end = plain.size();
+        keyed.push_back(plain.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const auto& entry : sheet.keyed->other)
+        keyed.push_back(entry.second);
+    AppendCss(sheet.css, keyed);
+    return std::move(sheet.css);
 }

@@ -72,8 +72,36 @@ public:
     Request MakeRequest(const QUrl& url, const QUrl& page, unsigned type) const;
     Decision Decide(const Request& request) const;
 
-    // The style sheet that hides what the lists name on `page`: every rule
-    // is `selectors{display:none!important}`. Empty when nothing is hidden.
+    // What the lists hide on `page`, in two parts. `css` applies from the
+    // document's start (the site's own rules and the generic ones that need
+    // no particular id or class); every rule is
+    // `selectors{display:none!important}`. The generic rules that can only
+    // match once some element has a given id or class wait in `keyed` until
+    // the document has one: the page then carries the few that can match
+    // rather than the whole list's.
+    struct Keyed
+    {
+        // Selectors that are a single ASCII id or class and nothing else
+        // ("#name", ".name"), sorted, one a line: each is its own key.
+        std::string plain;
+        int plainCount = 0;
+        // The others, under their key: ".class" or "#id" with A-Z
+        // lower-cased, as quirks mode compares them.
+        std::vector<std::pair<std::string, std::string>> other;
+    };
+    struct HidingSheet
+    {
+        std::string css;
+        // Null when nothing waits.
+        std::shared_ptr<const Keyed> keyed;
+        bool isEmpty() const { return css.empty() && !keyed; }
+    };
+    HidingSheet HidingFor(const QUrl& page) const;
+    // The selectors of `keyed` that wait for an element's `key` (".class"
+    // or "#id", as the element has it) in a document of standards mode.
+    static std::vector<std::string> KeyedSelectors(const HidingSheet& sheet, std::string_view key);
+    // Both parts as one style sheet, as if every id and class were there.
+    // Empty when nothing is hidden.
     std::string HidingCss(const QUrl& page) const;
     // True when an exception of the lists lets everything through on
     // `page` ($document).
@@ -114,5 +142,6 @@ private:
     // Exceptions that speak of the page ($document, $elemhide, $generichide).
     std::unique_ptr<Index> m_page;
     std::unique_ptr<Hiding> m_hiding;
+    std::shared_ptr<const Keyed> m_genericKeyed;
     bool m_finished = false;
 };

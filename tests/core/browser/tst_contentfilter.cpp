@@ -44,6 +44,8 @@ private slots:
     void registrableDomain();
     void hiding_data();
     void hiding();
+    void waitingForKeys_data();
+    void waitingForKeys();
     void pageExceptions();
     void systemLists();
 };
@@ -312,6 +314,64 @@ void tst_ContentFilter::hiding()
         QVERIFY2(css.contains(selector), qPrintable(css));
     for (const QString& selector : shown)
         QVERIFY2(!css.contains(selector), qPrintable(css));
+}
+
+void tst_ContentFilter::waitingForKeys_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QString>("key");
+    // What waits for the key; empty: the rule is in the sheet from the start.
+    QTest::addColumn<QStringList>("waiting");
+    QTest::addColumn<QString>("always");
+    const QByteArray several = "##.ad\n##.Ad-Box\n###ad\n##.ad .inner\n##.ad.wide\n"
+                               "##.ad:not(.x)\n##.ad > p\n##.ad[title]\n";
+    QTest::newRow("class") << several << ".ad"
+                           << QStringList{".ad",         ".ad .inner", ".ad.wide",
+                                          ".ad:not(.x)", ".ad > p",    ".ad[title]"}
+                           << QString();
+    QTest::newRow("id") << several << "#ad" << QStringList{"#ad"} << QString();
+    QTest::newRow("case as written") << several << ".Ad-Box" << QStringList{".Ad-Box"} << QString();
+    QTest::newRow("other case") << several << ".ad-box" << QStringList{} << QString();
+    QTest::newRow("not ascii") << QByteArray("##.広告\n") << ".広告" << QStringList{".広告"}
+                               << QString();
+    QTest::newRow("tag first") << QByteArray("##div.ad\n") << ".ad" << QStringList{} << "div.ad";
+    QTest::newRow("attribute") << QByteArray("##[id^=\"ad-\"]\n") << "#ad-1" << QStringList{}
+                               << "[id^=\"ad-\"]";
+    QTest::newRow("list") << QByteArray("##.ad, .promo\n") << ".ad" << QStringList{}
+                          << ".ad, .promo";
+    QTest::newRow("site's own") << QByteArray("site.test##.ad\n") << ".ad" << QStringList{}
+                                << ".ad";
+    QTest::newRow("site exception")
+        << QByteArray("##.ad\n##.promo\nsite.test#@#.ad\n") << ".ad" << QStringList{} << QString();
+    QTest::newRow("site exception keeps the others")
+        << QByteArray("##.ad\n##.promo\nsite.test#@#.ad\n") << ".promo" << QStringList{".promo"}
+        << QString();
+}
+
+void tst_ContentFilter::waitingForKeys()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, key);
+    QFETCH(QStringList, waiting);
+    QFETCH(QString, always);
+    const auto filter = FilterOf(rules);
+    const ContentFilter::HidingSheet sheet = filter->HidingFor(QUrl("https://site.test/"));
+    QStringList found;
+    for (const std::string& selector : ContentFilter::KeyedSelectors(sheet, key.toStdString()))
+        found << QString::fromStdString(selector);
+    found.sort();
+    waiting.sort();
+    QCOMPARE(found, waiting);
+    const QString css = QString::fromStdString(sheet.css);
+    if (always.isEmpty())
+        QVERIFY2(css.isEmpty(), qPrintable(css));
+    else
+        QVERIFY2(css.contains(always + QStringLiteral("{display:none!important}")),
+                 qPrintable(css));
+    // Together they are the whole sheet.
+    const QString whole = QString::fromStdString(filter->HidingCss(QUrl("https://site.test/")));
+    for (const QString& selector : waiting)
+        QVERIFY2(whole.contains(selector), qPrintable(whole));
 }
 
 void tst_ContentFilter::pageExceptions()

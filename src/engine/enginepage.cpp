@@ -8,6 +8,7 @@
 #include "engine/passwordstore.h"
 #include "widgets/openfiledialog.h"
 
+#include <algorithm>
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCursor>
@@ -491,8 +492,42 @@ void EnginePage::WatchScriptDialogs()
     scripts().insert(script);
 }
 
-void EnginePage::onScriptDialogAsked(const ScriptDialogRequest& request)
+namespace {
+bool SameOrigin(const QUrl& a, const QUrl& b)
 {
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+} // namespace
+
+void EnginePage::NoteScriptDialogKey(const QString& key, const QUrl& origin)
+{
+    // A key is asked for just before its request; a few are enough for the
+    // frames that may ask at once, and what a failed request left is dropped.
+    constexpr qsizetype kKept = 16;
+    if (m_dialogKeys.size() == kKept)
+        m_dialogKeys.removeFirst();
+    m_dialogKeys.append({key, origin});
+}
+
+void EnginePage::onScriptDialogAsked(ScriptDialogRequest request)
+{
+    const auto known = std::find_if(m_dialogKeys.cbegin(), m_dialogKeys.cend(),
+                                    [&](const auto& kept) { return kept.first == request.key; });
+    if (request.key.isEmpty() || known == m_dialogKeys.cend()) {
+        ScriptDialogChannel::Refuse(request.job);
+        return;
+    }
+    request.origin = known->second;
+    m_dialogKeys.erase(known);
+    // The request comes from the frame the engine let ask: of the same
+    // origin, or both opaque (a sandbox without allow-same-origin), which
+    // the engine names "null" and not at all.
+    const bool opaque = request.initiator.toString() == QLatin1String("null") &&
+                        request.origin.host().isEmpty() && !request.origin.isLocalFile();
+    if (!opaque && !SameOrigin(request.initiator, request.origin)) {
+        ScriptDialogChannel::Refuse(request.job);
+        return;
+    }
     connect(request.job.data(), &QObject::destroyed, this, &EnginePage::onScriptDialogRequestGone);
     m_scriptDialogs.append(request);
     if (m_scriptDialogs.size() == 1)
@@ -563,6 +598,11 @@ bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& ms
 {
     // The engine asks its leave-page question through here, with this text
     // of its own; a page cannot choose the text of that question.
+    if (msg.startsWith(ScriptDialogChannel::ProbeMark(m_dialogToken))) {
+        NoteScriptDialogKey(msg.mid(ScriptDialogChannel::ProbeMark(m_dialogToken).size()),
+                            securityOrigin);
+        return true;
+    }
     const QString leaveQuestion = QCoreApplication::translate(
         "QWebEnginePage",
         "Are you sure you want to leave this page? Changes that you made may not be saved.");

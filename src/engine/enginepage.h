@@ -109,7 +109,11 @@ private:
     // Dialogs the page's script waits for through the channel: one shown at
     // a time, the rest waiting behind it.
     void WatchScriptDialogs();
-    void onScriptDialogAsked(const ScriptDialogRequest& request);
+    void onScriptDialogAsked(ScriptDialogRequest request);
+    // The engine let a frame's dialog through (its confirm() marked as the
+    // channel's question): the frame's origin, kept for the request that
+    // names `key`.
+    void NoteScriptDialogKey(const QString& key, const QUrl& origin);
     void ShowScriptDialog();
     void ScriptDialogAnswered(const ScriptDialogAnswer& answer);
     void onScriptDialogRequestGone();
@@ -152,6 +156,7 @@ private:
     bool m_loadingCrashPage = false;
     int m_dialogDepth = 0;
     QString m_dialogToken;
+    QList<QPair<QString, QUrl>> m_dialogKeys;
     QList<ScriptDialogRequest> m_scriptDialogs;
     // The first of m_scriptDialogs is shown.
     bool m_scriptDialogShown = false;

@@ -12,10 +12,14 @@ constexpr char kScheme[] = "tavrolin-dialog";
 
 // The page's own functions are taken before any script of the page runs,
 // so that what the page does to them later cannot change where the dialog
-// goes nor read the token. Where the page's dialogs may be held back by the
-// engine (a sandboxed frame, an opaque origin) or the frame's embedder cannot
-// be seen (a frame of another site), the engine's own dialog is used; so it
-// is when the request fails (a page being left refuses it).
+// goes nor read the token. Whether the engine would show the frame's dialog
+// at all (a sandbox without allow-modals, set by a frame's holder or by the
+// document's own policy, a page being left) is asked of the engine itself:
+// a confirm() of the engine marked as a question, which the program answers
+// at once without showing anything, and which the engine drops as it would
+// the dialog. That confirm also tells the program the frame's origin, under
+// a key the request then names. Should the request fail, the engine's own
+// dialog is used.
 constexpr char kPageScript[] = R"((() => {
   const native = { alert: window.alert, confirm: window.confirm, prompt: window.prompt };
   const apply = Reflect.apply, encode = encodeURIComponent, parse = JSON.parse, toText = String;
@@ -23,32 +27,24 @@ constexpr char kPageScript[] = R"((() => {
   const open = requests.open, send = requests.send;
   const status = Object.getOwnPropertyDescriptor(requests, 'status').get;
   const body = Object.getOwnPropertyDescriptor(requests, 'responseText').get;
-  const frameOf = Object.getOwnPropertyDescriptor(window, 'frameElement').get;
-  const parentOf = Object.getOwnPropertyDescriptor(window, 'parent').get;
-  const originOf = Object.getOwnPropertyDescriptor(window, 'origin').get;
-  const hasAttribute = Element.prototype.hasAttribute;
-  const base = '%1:%2/';
-  const routed = () => {
-    try {
-      if (apply(originOf, window, []) === 'null') return false;
-      for (let w = window; ; ) {
-        const up = apply(parentOf, w, []);
-        if (up === w) return true;
-        const frame = apply(frameOf, w, []);
-        if (!frame || apply(hasAttribute, frame, ['sandbox'])) return false;
-        w = up;
-      }
-    } catch (e) {
-      return false;
-    }
+  const random = Crypto.prototype.getRandomValues, source = crypto, Words = Uint32Array;
+  const hex = Number.prototype.toString;
+  const base = '%1:%2/', mark = '%2 ';
+  const newKey = () => {
+    const words = apply(random, source, [new Words(4)]);
+    let key = '';
+    for (let i = 0; i < 4; ++i) key += (i ? '-' : '') + apply(hex, words[i], [16]);
+    return key;
   };
+  const dropped = {};
   const text = (args, at) => (args.length > at && args[at] !== undefined ? toText(args[at]) : '');
   const ask = (kind, args) => {
-    if (!routed()) return null;
     for (const arg of args) if (typeof arg === 'symbol') return null;
     try {
+      const key = newKey();
+      if (!apply(native.confirm, window, [mark + key])) return dropped;
       // The dialog shows no more than its first thousand characters.
-      let url = base + kind + '?t=' + encode(text(args, 0).slice(0, 1024));
+      let url = base + kind + '?k=' + key + '&t=' + encode(text(args, 0).slice(0, 1024));
       if (kind === 'prompt') url += '&v=' + encode(text(args, 1));
       if (url.length > 1000000) return null;
       const request = new Request();
@@ -66,10 +62,12 @@ constexpr char kPageScript[] = R"((() => {
   };
   window.confirm = function confirm(...args) {
     const answer = ask('confirm', args);
+    if (answer === dropped) return false;
     return answer ? answer.ok : apply(native.confirm, window, args);
   };
   window.prompt = function prompt(...args) {
     const answer = ask('prompt', args);
+    if (answer === dropped) return null;
     if (!answer) return apply(native.prompt, window, args);
     return answer.ok ? toText(answer.value) : null;
   };
@@ -101,6 +99,11 @@ QString ScriptDialogChannel::PageScript(const QString& token)
     return QString::fromLatin1(kPageScript).arg(QLatin1String(kScheme), token);
 }
 
+QString ScriptDialogChannel::ProbeMark(const QString& token)
+{
+    return token + u' ';
+}
+
 void ScriptDialogChannel::Add(const QString& token, QObject* owner, Asked asked)
 {
     m_pages.insert(token, Listener{owner, std::move(asked)});
@@ -124,16 +127,20 @@ void ScriptDialogChannel::Answer(QWebEngineUrlRequestJob* job, bool accepted, co
     job->reply("application/json", reply);
 }
 
+void ScriptDialogChannel::Refuse(QWebEngineUrlRequestJob* job)
+{
+    if (job)
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+}
+
 void ScriptDialogChannel::requestStarted(QWebEngineUrlRequestJob* job)
 {
-    // <token>/<kind>?t=<text>[&v=<value>]
+    // <token>/<kind>?k=<key>&t=<text>[&v=<value>]
     const QUrl url = job->requestUrl();
     const QString path = url.path();
     const qsizetype slash = path.indexOf(u'/');
     const auto page = m_pages.constFind(path.left(slash));
-    const QUrl origin = job->initiator();
-    if (job->requestMethod() != "GET" || slash <= 0 || page == m_pages.constEnd() || !page->owner ||
-        !origin.isValid() || (origin.host().isEmpty() && !origin.isLocalFile())) {
+    if (job->requestMethod() != "GET" || slash <= 0 || page == m_pages.constEnd() || !page->owner) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -150,7 +157,8 @@ void ScriptDialogChannel::requestStarted(QWebEngineUrlRequestJob* job)
         return;
     }
     const QUrlQuery query(url);
-    request.origin = origin;
+    request.initiator = job->initiator();
+    request.key = query.queryItemValue(QStringLiteral("k"), QUrl::FullyDecoded);
     request.text = query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded);
     request.value = query.queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded);
     request.job = job;

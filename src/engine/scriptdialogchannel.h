@@ -18,7 +18,12 @@ class QWebEngineUrlRequestJob;
 struct ScriptDialogRequest
 {
     ScriptDialogKind kind = ScriptDialogKind::Alert;
-    // The asking frame's origin, as the engine names it: a page cannot choose it.
+    // The origin of the request, as the engine names it; opaque for a frame
+    // of a sandbox without allow-same-origin.
+    QUrl initiator;
+    // Names the engine's own question that came before it, with the asking
+    // frame's origin: a page can choose neither.
+    QString key;
     QUrl origin;
     QString text;
     QString value;
@@ -37,8 +42,11 @@ public:
     static QByteArray Scheme();
 
     // The script that routes the dialogs of a page's frames through the
-    // channel under `token`, a secret of that page.
+    // channel under `token`, a secret of that page. Before each request it
+    // puts the engine a confirm() whose text begins with ProbeMark(token)
+    // and goes on with a key; true lets the request follow.
     static QString PageScript(const QString& token);
+    static QString ProbeMark(const QString& token);
 
     // `asked` gets the requests made under `token` while `owner` lives.
     void Add(const QString& token, QObject* owner, Asked asked);
@@ -46,6 +54,9 @@ public:
 
     // Ends the page's wait: true with the value for OK, false for Cancel.
     static void Answer(QWebEngineUrlRequestJob* job, bool accepted, const QString& value = {});
+    // Refuses a request that is not the page's own; its script then
+    // leaves the dialog to the engine.
+    static void Refuse(QWebEngineUrlRequestJob* job);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 

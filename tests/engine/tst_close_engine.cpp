@@ -92,6 +92,8 @@ private:
     void AnswerLeaveQuestion(bool leave, int after);
 
     HttpServer m_server;
+    // Another origin of the same site, for frames of the asking page.
+    HttpServer m_frames;
     std::unique_ptr<EngineProfile> m_engine;
     std::unique_ptr<FrameFixture> m_fixture;
     QTimer m_answer;
@@ -119,6 +121,12 @@ void tst_EngineClose::initTestCase()
                             "</script>");
     });
     QVERIFY(m_server.Start());
+    // Runs the call its address names, and tells its holder the answer.
+    m_frames.Route("/asker", [](const HttpServer::Request&) {
+        return Page("Asker", "<script>const call = decodeURIComponent(location.hash.slice(1));"
+                             "top.postMessage('answer ' + (0, eval)(call), '*');</script>");
+    });
+    QVERIFY(m_frames.Start());
     m_engine = std::make_unique<EngineProfile>(EngineTestRoot() + QStringLiteral("/close"));
 }
 
@@ -342,12 +350,19 @@ void tst_EngineClose::scriptDialogHoldsItsWindowOnly_data()
 {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("answered");
+    QTest::addColumn<bool>("framed"); // asked by a frame of another origin
     QTest::newRow("alert") << "alert('待って')"
-                           << "undefined";
+                           << "undefined" << false;
     QTest::newRow("confirm") << "confirm('待って')"
-                             << "true";
+                             << "true" << false;
     QTest::newRow("prompt") << "prompt('待って', '既定')"
-                            << "太郎";
+                            << "太郎" << false;
+    QTest::newRow("frame's alert") << "alert('待って')"
+                                   << "undefined" << true;
+    QTest::newRow("frame's confirm") << "confirm('待って')"
+                                     << "true" << true;
+    QTest::newRow("frame's prompt") << "prompt('待って', '既定')"
+                                    << "太郎" << true;
 }
 
 // While a page's dialog waits for the user, the pages of the other windows
@@ -358,17 +373,28 @@ void tst_EngineClose::scriptDialogHoldsItsWindowOnly()
 {
     QFETCH(QString, call);
     QFETCH(QString, answered);
+    QFETCH(bool, framed);
     const QString other = QStringLiteral("http://localhost:%1").arg(m_server.port());
     QPointer<frmBrowser> polling = m_fixture->Open(other + QStringLiteral("/poll"));
     QTRY_COMPARE_WITH_TIMEOUT(polling->windowTitle(), QStringLiteral("Poll"), kEngineTimeout);
     QPointer<frmBrowser> asking =
         m_fixture->Open(m_server.url(QStringLiteral("/page")).toString() + "?asking");
     QTRY_COMPARE_WITH_TIMEOUT(asking->windowTitle(), QStringLiteral("Page asking"), kEngineTimeout);
-    PageOf(asking)->runJavaScript(
-        QStringLiteral("setTimeout(() => { document.title = 'answer ' + %1; })").arg(call));
+    if (framed) {
+        PageOf(asking)->runJavaScript(
+            QStringLiteral("onmessage = (e) => { document.title = e.data; };"
+                           "const f = document.createElement('iframe');"
+                           "f.src = '%1#' + encodeURIComponent(\"%2\");"
+                           "document.body.appendChild(f);")
+                .arg(m_frames.url(QStringLiteral("/asker")).toString(), call));
+    } else {
+        PageOf(asking)->runJavaScript(
+            QStringLiteral("setTimeout(() => { document.title = 'answer ' + %1; })").arg(call));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(ShownScriptDialog(), kEngineTimeout);
     QDialog* dialog = ShownScriptDialog();
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    QCOMPARE(dialog->windowTitle(),
+             QStringLiteral("127.0.0.1:%1").arg((framed ? m_frames : m_server).port()));
     QCOMPARE(dialog->parentWidget(), QWebEngineView::forPage(PageOf(asking)));
     QVERIFY(!QApplication::activeModalWidget());
 

@@ -135,6 +135,8 @@ private slots:
     void frameDialogs_data();
     void frameDialogs();
     void strictPolicyPageStillAsks();
+    void policySandboxedPage_data();
+    void policySandboxedPage();
     void scriptDialogWaitsForItsWindow();
     void channelAnswersOnlyThePagesDialogs_data();
     void channelAnswersOnlyThePagesDialogs();
@@ -196,7 +198,14 @@ void tst_EnginePrompts::initTestCase()
     // Alerts from inside a frame, then tells the page it is done.
     m_server.Route("/alerter", [](const HttpServer::Request&) {
         return HttpServer::Response::Html(
-            "<script>alert('from frame'); parent.postMessage('done', '*');</script>");
+            "<script>alert('from frame'); top.postMessage('done', '*');</script>");
+    });
+    // Sandboxed by its own policy; the query is the sandbox's keywords.
+    m_server.Route("/policy-sandbox", [](const HttpServer::Request& request) {
+        auto r = Page("Sandboxed");
+        r.headers.append(qMakePair(QByteArray("Content-Security-Policy"),
+                                   "sandbox " + QByteArray::fromPercentEncoding(request.query)));
+        return r;
     });
     m_server.Route("/strict", [](const HttpServer::Request&) {
         auto r = Page("Strict");
@@ -523,6 +532,22 @@ void tst_EnginePrompts::frameDialogs_data()
         << "src='/alerter' sandbox='allow-scripts allow-same-origin'" << QString();
     QTest::newRow("sandboxed, dialogs allowed")
         << "src='/alerter' sandbox='allow-scripts allow-same-origin allow-modals'" << here;
+    QTest::newRow("sandboxed, own origin, dialogs allowed")
+        << "src='/alerter' sandbox='allow-scripts allow-modals'"
+        << "このページ";
+    // The frame cannot see its holder's sandbox: the engine's rule decides.
+    QTest::newRow("other site, sandboxed")
+        << "src='http://localhost:%1/alerter' sandbox='allow-scripts allow-same-origin'"
+        << QString();
+    QTest::newRow("other site, sandboxed, dialogs allowed")
+        << "src='http://localhost:%1/alerter' sandbox='allow-scripts allow-same-origin "
+           "allow-modals'"
+        << "localhost:%1";
+    // A sandbox holds for the frames of a sandboxed frame, whoever holds them.
+    QTest::newRow("other site in a sandboxed frame")
+        << "sandbox='allow-scripts allow-same-origin' srcdoc=\"<iframe "
+           "src='http://localhost:%1/alerter'></iframe>\""
+        << QString();
 }
 
 // A frame's dialog names the frame's own site, and a sandbox that allows no
@@ -554,6 +579,8 @@ void tst_EnginePrompts::frameDialogs()
     QCOMPARE(m_prompts.questions.first().site,
              QString(asked).replace(QStringLiteral("%1"), QString::number(m_server.port())));
     QCOMPARE(m_prompts.questions.first().text, QStringLiteral("from frame"));
+    // Not the engine's own call, which would hold every window.
+    QVERIFY(!m_prompts.questions.first().held);
 }
 
 // A page whose policy allows it no requests still gets its dialogs.
@@ -564,6 +591,36 @@ void tst_EnginePrompts::strictPolicyPageStillAsks()
     QCOMPARE(EvaluateJs(m_page.get(), QStringLiteral("String(confirm('sure?'))")).toString(),
              QStringLiteral("true"));
     QCOMPARE(m_prompts.count(QStringLiteral("confirm")), 1);
+}
+
+void tst_EnginePrompts::policySandboxedPage_data()
+{
+    QTest::addColumn<QString>("sandbox");
+    QTest::addColumn<QString>("answered"); // what confirm() gives the page
+    QTest::newRow("no dialogs") << "allow-scripts allow-same-origin"
+                                << "false";
+    QTest::newRow("own origin, no dialogs") << "allow-scripts"
+                                            << "false";
+    QTest::newRow("dialogs allowed") << "allow-scripts allow-same-origin allow-modals"
+                                     << "true";
+}
+
+// A page sandboxed by its policy header alone shows the dialogs its sandbox
+// allows, and those without holding the program.
+void tst_EnginePrompts::policySandboxedPage()
+{
+    QFETCH(QString, sandbox);
+    QFETCH(QString, answered);
+    m_prompts.confirmAnswer = true;
+    const QuietSandboxNotes quiet;
+    QVERIFY(LoadAndWait(m_page.get(),
+                        m_server.url(QStringLiteral("/policy-sandbox?") +
+                                     QString::fromLatin1(QUrl::toPercentEncoding(sandbox)))));
+    QCOMPARE(EvaluateJs(m_page.get(), QStringLiteral("String(confirm('sure?'))")).toString(),
+             answered);
+    QCOMPARE(m_prompts.count(QStringLiteral("confirm")), answered == QLatin1String("true") ? 1 : 0);
+    if (!m_prompts.questions.isEmpty())
+        QVERIFY(!m_prompts.questions.first().held);
 }
 
 // A page that loads ahead of its window asks once the window is there.
@@ -583,28 +640,57 @@ void tst_EnginePrompts::scriptDialogWaitsForItsWindow()
 
 void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs_data()
 {
-    QTest::addColumn<QString>("path"); // after the scheme; %1 the page's token
-    QTest::addColumn<QString>("result");
-    QTest::newRow("the page's own") << "%1/alert?t=hi"
-                                    << "200 {\"ok\":true,\"value\":\"\"}";
-    QTest::newRow("another token") << "0123456789abcdef0123456789abcdef/alert?t=hi"
-                                   << "NetworkError";
-    QTest::newRow("no kind") << "%1/?t=hi"
-                             << "NetworkError";
-    QTest::newRow("another kind") << "%1/file?t=/etc/passwd"
-                                  << "NetworkError";
-    QTest::newRow("a path") << "%1/../../etc/passwd"
-                            << "NetworkError";
-    QTest::newRow("no token") << "/alert?t=hi"
-                              << "NetworkError";
+    QTest::addColumn<QString>("probe");  // key the engine is asked for first; empty: none
+    QTest::addColumn<QString>("path");   // after the scheme; %1 the page's token
+    QTest::addColumn<bool>("fromFrame"); // sent by a frame of another site
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("result"); // of each request, "; " between them
+    QTest::newRow("the page's own")
+        << "k1"
+        << "%1/alert?k=k1&t=hi" << false << 1 << "200 {\"ok\":true,\"value\":\"\"}";
+    QTest::newRow("a key used twice")
+        << "k1"
+        << "%1/alert?k=k1&t=hi" << false << 2 << "200 {\"ok\":true,\"value\":\"\"}; NetworkError";
+    QTest::newRow("a key not asked")
+        << QString() << "%1/alert?k=k1&t=hi" << false << 1 << "NetworkError";
+    QTest::newRow("no key") << "k1"
+                            << "%1/alert?t=hi" << false << 1 << "NetworkError";
+    // A frame cannot name the site of another frame in its dialog.
+    QTest::newRow("a key of another site") << "k1"
+                                           << "%1/alert?k=k1&t=hi" << true << 1 << "NetworkError";
+    QTest::newRow("another token")
+        << "k1"
+        << "0123456789abcdef0123456789abcdef/alert?k=k1&t=hi" << false << 1 << "NetworkError";
+    QTest::newRow("no kind") << "k1"
+                             << "%1/?k=k1&t=hi" << false << 1 << "NetworkError";
+    QTest::newRow("another kind") << "k1"
+                                  << "%1/file?k=k1&t=/etc/passwd" << false << 1 << "NetworkError";
+    QTest::newRow("a path") << "k1"
+                            << "%1/../../etc/passwd" << false << 1 << "NetworkError";
+    QTest::newRow("no token") << "k1"
+                              << "/alert?k=k1&t=hi" << false << 1 << "NetworkError";
 }
 
 // The channel serves a page nothing but its own dialogs: the token its
-// script holds, which no other page knows, and one of the three kinds.
+// script holds, which no other page knows, one of the three kinds, and a key
+// the engine gave the same frame once.
 void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs()
 {
+    QFETCH(QString, probe);
     QFETCH(QString, path);
+    QFETCH(bool, fromFrame);
+    QFETCH(int, times);
     QFETCH(QString, result);
+    m_server.Route("/sender", [](const HttpServer::Request&) {
+        return HttpServer::Response::Html(
+            "<script>const sent = [];"
+            "for (let i = 0; i < Number(location.search.slice(1)); ++i) {"
+            "  try { const r = new XMLHttpRequest();"
+            "    r.open('GET', decodeURIComponent(location.hash.slice(1)), false); r.send();"
+            "    sent.push(r.status + ' ' + r.responseText);"
+            "  } catch (e) { sent.push(e.name); } }"
+            "top.postMessage(sent.join('; '), '*');</script>");
+    });
     QVERIFY(LoadAndWait(m_page.get(), m_server.url(QStringLiteral("/plain"))));
     const QList<QWebEngineScript> scripts =
         m_page->scripts().find(QStringLiteral("tavrolin-script-dialogs"));
@@ -612,14 +698,32 @@ void tst_EnginePrompts::channelAnswersOnlyThePagesDialogs()
     const QRegularExpression tokenIn(QStringLiteral("tavrolin-dialog:([0-9a-f]{32})/"));
     const QString token = tokenIn.match(scripts.first().sourceCode()).captured(1);
     QVERIFY(!token.isEmpty());
+    if (!probe.isEmpty()) {
+        // The page's own confirm(), not the one the channel's script puts
+        // in its place.
+        QVariant probed;
+        m_page->runJavaScript(QStringLiteral("String(confirm('%1 %2'))").arg(token, probe),
+                              QWebEngineScript::ApplicationWorld,
+                              [&probed](const QVariant& answer) { probed = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(probed.isValid(), kEngineTimeout);
+        QCOMPARE(probed.toString(), QStringLiteral("true"));
+        QVERIFY(m_prompts.questions.isEmpty());
+    }
     const QString url =
         QStringLiteral("tavrolin-dialog:") + QString(path).replace(QStringLiteral("%1"), token);
-    const QString script = QStringLiteral("(() => { try { const r = new XMLHttpRequest();"
-                                          "  r.open('GET', '%1', false); r.send();"
-                                          "  return r.status + ' ' + r.responseText;"
-                                          "} catch (e) { return e.name; } })()")
-                               .arg(url);
-    QCOMPARE(EvaluateJs(m_page.get(), script).toString(), result);
+    const QString sender =
+        QStringLiteral("%1/sender?%2#%3")
+            .arg(fromFrame ? QStringLiteral("http://localhost:%1").arg(m_server.port())
+                           : m_server.url(QString()).toString(QUrl::StripTrailingSlash))
+            .arg(times)
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(url)));
+    m_page->runJavaScript(
+        QStringLiteral("onmessage = (e) => { document.title = 'sent ' + e.data; };"
+                       "const f = document.createElement('iframe');"
+                       "f.src = '%1'; document.body.appendChild(f);")
+            .arg(sender));
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->title().startsWith(QLatin1String("sent ")), kEngineTimeout);
+    QCOMPARE(m_page->title().mid(5), result);
     QCOMPARE(m_prompts.questions.size(), result.startsWith(QLatin1String("200")) ? 1 : 0);
 }
 

@@ -22,11 +22,13 @@ void ScriptedPrompts::Ask(QWidget* parent, const QString& kind, const QString& s
 void ScriptedPrompts::Alert(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
     Ask(parent, QStringLiteral("alert"), site, text, stop);
+    questions.last().held = true;
 }
 
 bool ScriptedPrompts::Confirm(QWidget* parent, const QString& site, const QString& text, bool* stop)
 {
     Ask(parent, QStringLiteral("confirm"), site, text, stop);
+    questions.last().held = true;
     return confirmAnswer;
 }
 
@@ -34,6 +36,7 @@ bool ScriptedPrompts::Prompt(QWidget* parent, const QString& site, const QString
                              QString* value, bool* stop)
 {
     Ask(parent, QStringLiteral("prompt"), site, text + QLatin1Char('|') + *value, stop);
+    questions.last().held = true;
     if (!promptAnswer)
         return false;
     *value = *promptAnswer;

@@ -21,6 +21,9 @@ public:
         bool stopOffered = false;
         // The window the question was put over (its parent's).
         const QWidget* window = nullptr;
+        // A script dialog the engine's call waited for (Alert, Confirm,
+        // Prompt), which holds the whole program; false for OpenScriptDialog.
+        bool held = false;
     };
 
     QList<Question> questions;

@@ -45,7 +45,8 @@ constexpr char kPageScript[] = R"((() => {
       if (!apply(native.confirm, window, [mark + key])) return dropped;
       // The dialog shows no more than its first thousand characters.
       let url = base + kind + '?k=' + key + '&t=' + encode(text(args, 0).slice(0, 1024));
-      if (kind === 'prompt') url += '&v=' + encode(text(args, 1));
+      // Its line takes no more than 32767 characters of the default.
+      if (kind === 'prompt') url += '&v=' + encode(text(args, 1).slice(0, 32767));
       if (url.length > 1000000) return null;
       const request = new Request();
       apply(open, request, ['GET', url, false]);

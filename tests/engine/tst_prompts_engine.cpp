@@ -416,6 +416,10 @@ void tst_EnginePrompts::scriptDialogs_data()
         << QVariant(QStringLiteral("&ok=false")) << "prompt"
         << "a&t=b+c %25 #\n改行|x&v=y?"
         << "&ok=false";
+    // No more than the dialog's line takes; the whole would not fit the address.
+    QTest::newRow("prompt, long default") << "String(prompt('long', 'é'.repeat(200000)))" << false
+                                          << QVariant(QStringLiteral("taro")) << "prompt"
+                                          << "long|" + QString(32767, u'é') << "taro";
     QTest::newRow("prompt cancelled")
         << "String(prompt('name?', 'guest'))" << false << QVariant() << "prompt"
         << "name?|guest"
@@ -439,6 +443,7 @@ void tst_EnginePrompts::scriptDialogs()
     QCOMPARE(m_prompts.questions.first().kind, kind);
     QCOMPARE(m_prompts.questions.first().site, site());
     QCOMPARE(m_prompts.questions.first().text, asked);
+    QVERIFY(!m_prompts.questions.first().held);
 }
 
 void tst_EnginePrompts::realScriptDialogs_data()

@@ -8,7 +8,6 @@
 #include "engine/passwordstore.h"
 #include "widgets/openfiledialog.h"
 
-#include <algorithm>
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCursor>
@@ -342,7 +341,7 @@ void EnginePage::OfferSignIns(const QString& site)
 EnginePage::~EnginePage()
 {
     RefusePermissions();
-    m_engine.scriptDialogs().Remove(m_dialogToken);
+    m_engine.scriptDialogs().Forget(this);
     for (const ScriptDialogRequest& asked : std::exchange(m_scriptDialogs, {}))
         ScriptDialogChannel::Answer(asked.job, false);
 }
@@ -474,17 +473,13 @@ void EnginePage::EndScriptDialogs()
         emit scriptDialogsEnded();
 }
 
-// The token lets the channel tell this page's requests from any other's;
-// no other page learns it.
+// The profile holds the same script (engineprofile.cpp); whichever comes
+// first into a frame stays.
 void EnginePage::WatchScriptDialogs()
 {
-    m_dialogToken = QUuid::createUuid().toString(QUuid::Id128);
-    m_engine.scriptDialogs().Add(m_dialogToken, this, [this](const ScriptDialogRequest& request) {
-        onScriptDialogAsked(request);
-    });
     QWebEngineScript script;
     script.setName(QStringLiteral("tavrolin-script-dialogs"));
-    script.setSourceCode(ScriptDialogChannel::PageScript(m_dialogToken));
+    script.setSourceCode(m_engine.scriptDialogs().PageScript());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     // The page's own alert, confirm and prompt, before any script of the page.
     script.setWorldId(QWebEngineScript::MainWorld);
@@ -492,42 +487,8 @@ void EnginePage::WatchScriptDialogs()
     scripts().insert(script);
 }
 
-namespace {
-bool SameOrigin(const QUrl& a, const QUrl& b)
+void EnginePage::onScriptDialogAsked(const ScriptDialogRequest& request)
 {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
-}
-} // namespace
-
-void EnginePage::NoteScriptDialogKey(const QString& key, const QUrl& origin)
-{
-    // A key is asked for just before its request; a few are enough for the
-    // frames that may ask at once, and what a failed request left is dropped.
-    constexpr qsizetype kKept = 16;
-    if (m_dialogKeys.size() == kKept)
-        m_dialogKeys.removeFirst();
-    m_dialogKeys.append({key, origin});
-}
-
-void EnginePage::onScriptDialogAsked(ScriptDialogRequest request)
-{
-    const auto known = std::find_if(m_dialogKeys.cbegin(), m_dialogKeys.cend(),
-                                    [&](const auto& kept) { return kept.first == request.key; });
-    if (request.key.isEmpty() || known == m_dialogKeys.cend()) {
-        ScriptDialogChannel::Refuse(request.job);
-        return;
-    }
-    request.origin = known->second;
-    m_dialogKeys.erase(known);
-    // The request comes from the frame the engine let ask: of the same
-    // origin, or both opaque (a sandbox without allow-same-origin), which
-    // the engine names "null" and not at all.
-    const bool opaque = request.initiator.toString() == QLatin1String("null") &&
-                        request.origin.host().isEmpty() && !request.origin.isLocalFile();
-    if (!opaque && !SameOrigin(request.initiator, request.origin)) {
-        ScriptDialogChannel::Refuse(request.job);
-        return;
-    }
     connect(request.job.data(), &QObject::destroyed, this, &EnginePage::onScriptDialogRequestGone);
     m_scriptDialogs.append(request);
     if (m_scriptDialogs.size() == 1)
@@ -598,9 +559,12 @@ bool EnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& ms
 {
     // The engine asks its leave-page question through here, with this text
     // of its own; a page cannot choose the text of that question.
-    if (msg.startsWith(ScriptDialogChannel::ProbeMark(m_dialogToken))) {
-        NoteScriptDialogKey(msg.mid(ScriptDialogChannel::ProbeMark(m_dialogToken).size()),
-                            securityOrigin);
+    // The channel's question before a dialog: the engine lets the frame ask.
+    const QString probe = m_engine.scriptDialogs().ProbeMark();
+    if (msg.startsWith(probe)) {
+        m_engine.scriptDialogs().Expect(
+            msg.mid(probe.size()), securityOrigin, this,
+            [this](const ScriptDialogRequest& request) { onScriptDialogAsked(request); });
         return true;
     }
     const QString leaveQuestion = QCoreApplication::translate(

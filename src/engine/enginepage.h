@@ -109,11 +109,7 @@ private:
     // Dialogs the page's script waits for through the channel: one shown at
     // a time, the rest waiting behind it.
     void WatchScriptDialogs();
-    void onScriptDialogAsked(ScriptDialogRequest request);
-    // The engine let a frame's dialog through (its confirm() marked as the
-    // channel's question): the frame's origin, kept for the request that
-    // names `key`.
-    void NoteScriptDialogKey(const QString& key, const QUrl& origin);
+    void onScriptDialogAsked(const ScriptDialogRequest& request);
     void ShowScriptDialog();
     void ScriptDialogAnswered(const ScriptDialogAnswer& answer);
     void onScriptDialogRequestGone();
@@ -155,8 +151,6 @@ private:
     QUrl m_crashedUrl;
     bool m_loadingCrashPage = false;
     int m_dialogDepth = 0;
-    QString m_dialogToken;
-    QList<QPair<QString, QUrl>> m_dialogKeys;
     QList<ScriptDialogRequest> m_scriptDialogs;
     // The first of m_scriptDialogs is shown.
     bool m_scriptDialogShown = false;

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -230,6 +232,16 @@ QWebEngineProfile* EngineProfile::profile()
     m_requests = std::make_unique<ProfileRequests>(m_localFiles, m_blocker);
     m_profile->setUrlRequestInterceptor(m_requests.get());
     m_profile->installUrlSchemeHandler(ScriptDialogChannel::Scheme(), m_scriptDialogs.get());
+    // Newer engines leave a page's own scripts out of its frames that run in
+    // another process (another site, a sandbox of its own) and give them the
+    // profile's; older ones the other way round. Pages put it in too.
+    QWebEngineScript dialogs;
+    dialogs.setName(QStringLiteral("tavrolin-script-dialogs"));
+    dialogs.setSourceCode(m_scriptDialogs->PageScript());
+    dialogs.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    dialogs.setWorldId(QWebEngineScript::MainWorld);
+    dialogs.setRunsOnSubFrames(true);
+    m_profile->scripts()->insert(dialogs);
     m_blocker.Load(m_contentLists);
     // A video's full-screen button; the view that covers the screen leaves
     // it on Esc.

@@ -1,9 +1,11 @@
 #include "engine/scriptdialogchannel.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -17,10 +19,15 @@ constexpr char kScheme[] = "tavrolin-dialog";
 // document's own policy, a page being left) is asked of the engine itself:
 // a confirm() of the engine marked as a question, which the program answers
 // at once without showing anything, and which the engine drops as it would
-// the dialog. That confirm also tells the program the frame's origin, under
-// a key the request then names. Should the request fail, the engine's own
-// dialog is used.
+// the dialog. That confirm also tells the program the frame's page and
+// origin, under a key the request then names. Should the request fail, the
+// engine's own dialog is used. The script may be put in twice (by the page
+// and by the profile, as engines differ in which reaches a frame of another
+// process); the first one alone stays.
 constexpr char kPageScript[] = R"((() => {
+  const done = Symbol.for('tavrolin-script-dialogs');
+  if (Object.prototype.hasOwnProperty.call(window, done)) return;
+  Object.defineProperty(window, done, { value: true });
   const native = { alert: window.alert, confirm: window.confirm, prompt: window.prompt };
   const apply = Reflect.apply, encode = encodeURIComponent, parse = JSON.parse, toText = String;
   const Request = XMLHttpRequest, requests = Request.prototype;
@@ -73,6 +80,11 @@ constexpr char kPageScript[] = R"((() => {
     return answer.ok ? toText(answer.value) : null;
   };
 })();)";
+
+bool SameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
 } // namespace
 
 void ScriptDialogChannel::RegisterScheme()
@@ -95,24 +107,32 @@ QByteArray ScriptDialogChannel::Scheme()
     return QByteArray(kScheme);
 }
 
-QString ScriptDialogChannel::PageScript(const QString& token)
+ScriptDialogChannel::ScriptDialogChannel() : m_token(QUuid::createUuid().toString(QUuid::Id128)) {}
+
+QString ScriptDialogChannel::PageScript() const
 {
-    return QString::fromLatin1(kPageScript).arg(QLatin1String(kScheme), token);
+    return QString::fromLatin1(kPageScript).arg(QLatin1String(kScheme), m_token);
 }
 
-QString ScriptDialogChannel::ProbeMark(const QString& token)
+QString ScriptDialogChannel::ProbeMark() const
 {
-    return token + u' ';
+    return m_token + u' ';
 }
 
-void ScriptDialogChannel::Add(const QString& token, QObject* owner, Asked asked)
+void ScriptDialogChannel::Expect(const QString& key, const QUrl& origin, QObject* owner,
+                                 Asked asked)
 {
-    m_pages.insert(token, Listener{owner, std::move(asked)});
+    // A key is asked for just before its request; a few are enough for the
+    // frames that may ask at once, and what a failed request left is dropped.
+    constexpr qsizetype kKept = 64;
+    if (m_expected.size() == kKept)
+        m_expected.removeFirst();
+    m_expected.append(Expected{key, origin, owner, std::move(asked)});
 }
 
-void ScriptDialogChannel::Remove(const QString& token)
+void ScriptDialogChannel::Forget(QObject* owner)
 {
-    m_pages.remove(token);
+    m_expected.removeIf([owner](const Expected& expected) { return expected.owner == owner; });
 }
 
 void ScriptDialogChannel::Answer(QWebEngineUrlRequestJob* job, bool accepted, const QString& value)
@@ -128,20 +148,31 @@ void ScriptDialogChannel::Answer(QWebEngineUrlRequestJob* job, bool accepted, co
     job->reply("application/json", reply);
 }
 
-void ScriptDialogChannel::Refuse(QWebEngineUrlRequestJob* job)
-{
-    if (job)
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-}
-
 void ScriptDialogChannel::requestStarted(QWebEngineUrlRequestJob* job)
 {
     // <token>/<kind>?k=<key>&t=<text>[&v=<value>]
     const QUrl url = job->requestUrl();
     const QString path = url.path();
     const qsizetype slash = path.indexOf(u'/');
-    const auto page = m_pages.constFind(path.left(slash));
-    if (job->requestMethod() != "GET" || slash <= 0 || page == m_pages.constEnd() || !page->owner) {
+    const QUrlQuery query(url);
+    const QString key = query.queryItemValue(QStringLiteral("k"), QUrl::FullyDecoded);
+    const auto expected =
+        std::find_if(m_expected.begin(), m_expected.end(),
+                     [&key](const Expected& expected) { return expected.key == key; });
+    if (job->requestMethod() != "GET" || slash <= 0 || path.left(slash) != m_token ||
+        key.isEmpty() || expected == m_expected.end()) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const Expected asker = *expected;
+    m_expected.erase(expected);
+    // From the frame the engine let ask: of the same origin, or both opaque
+    // (a sandbox without allow-same-origin), which the engine names "null"
+    // and not at all.
+    const QUrl initiator = job->initiator();
+    const bool opaque = initiator.toString() == QLatin1String("null") &&
+                        asker.origin.host().isEmpty() && !asker.origin.isLocalFile();
+    if (!asker.owner || (!opaque && !SameOrigin(initiator, asker.origin))) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -157,11 +188,9 @@ void ScriptDialogChannel::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QUrlQuery query(url);
-    request.initiator = job->initiator();
-    request.key = query.queryItemValue(QStringLiteral("k"), QUrl::FullyDecoded);
+    request.origin = asker.origin;
     request.text = query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded);
     request.value = query.queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded);
     request.job = job;
-    page->asked(request);
+    asker.asked(request);
 }

@@ -3,7 +3,7 @@
 #include "engine/pageprompts.h"
 
 #include <functional>
-#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -18,12 +18,8 @@ class QWebEngineUrlRequestJob;
 struct ScriptDialogRequest
 {
     ScriptDialogKind kind = ScriptDialogKind::Alert;
-    // The origin of the request, as the engine names it; opaque for a frame
-    // of a sandbox without allow-same-origin.
-    QUrl initiator;
-    // Names the engine's own question that came before it, with the asking
-    // frame's origin: a page can choose neither.
-    QString key;
+    // The asking frame's origin, as the engine named it when it let the
+    // frame ask: a page cannot choose it.
     QUrl origin;
     QString text;
     QString value;
@@ -41,30 +37,33 @@ public:
     static void RegisterScheme();
     static QByteArray Scheme();
 
-    // The script that routes the dialogs of a page's frames through the
-    // channel under `token`, a secret of that page. Before each request it
-    // puts the engine a confirm() whose text begins with ProbeMark(token)
-    // and goes on with a key; true lets the request follow.
-    static QString PageScript(const QString& token);
-    static QString ProbeMark(const QString& token);
+    ScriptDialogChannel();
 
-    // `asked` gets the requests made under `token` while `owner` lives.
-    void Add(const QString& token, QObject* owner, Asked asked);
-    void Remove(const QString& token);
+    // The script that routes the dialogs of the profile's frames through
+    // the channel under its token, a secret of this channel. Before each
+    // request it puts the engine a confirm() whose text begins with
+    // ProbeMark() and goes on with a key; true lets the request follow.
+    QString PageScript() const;
+    QString ProbeMark() const;
+
+    // The engine let a frame of `owner`'s page ask (the marked confirm()):
+    // the one request naming `key` goes to `asked`, with `origin`.
+    void Expect(const QString& key, const QUrl& origin, QObject* owner, Asked asked);
+    void Forget(QObject* owner);
 
     // Ends the page's wait: true with the value for OK, false for Cancel.
     static void Answer(QWebEngineUrlRequestJob* job, bool accepted, const QString& value = {});
-    // Refuses a request that is not the page's own; its script then
-    // leaves the dialog to the engine.
-    static void Refuse(QWebEngineUrlRequestJob* job);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    struct Listener
+    struct Expected
     {
+        QString key;
+        QUrl origin;
         QPointer<QObject> owner;
         Asked asked;
     };
-    QHash<QString, Listener> m_pages;
+    QString m_token;
+    QList<Expected> m_expected;
 };

@@ -4,6 +4,7 @@
 // user's answer is never ended for its silence; one that hangs still is.
 // A page's questions hold its own window alone.
 #include "app/browser/frmbrowser.h"
+#include "app/platform/arrange.h"
 #include "app/shell/mdiform1.h"
 #include "engine/enginepage.h"
 #include "engine/engineprofile.h"
@@ -73,6 +74,7 @@ private slots:
     void init();
     void cleanup();
     void askedBeforeAnyWindowCloses();
+    void manyTiledWindowsWaitForOneQuestion();
     void hangingHandlerLosesItsWindowOnly();
     void silentBehindAnotherPagesQuestion();
     void permissionQuestionsHoldTheirWindowOnly();
@@ -231,6 +233,49 @@ void tst_EngineClose::askedBeforeAnyWindowCloses()
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kEngineTimeout);
     QCOMPARE(m_asked, 2);
     QCOMPARE(m_windowsWhileAsked, 3);
+}
+
+// Twenty windows of one site tiled down to their titles, the fifteenth
+// asking: the pages before it let go, its question comes over its window
+// with all twenty open, キャンセル keeps them all, 移動する closes them all.
+void tst_EngineClose::manyTiledWindowsWaitForOneQuestion()
+{
+    constexpr int kWindows = 20;
+    constexpr int kAsking = 14;
+    const QString site = m_server.url(QStringLiteral("/page")).toString();
+    QList<QPointer<frmBrowser>> forms;
+    for (int i = 0; i < kWindows; ++i) {
+        const QString n = QString::number(i);
+        forms.append(i == kAsking ? OpenAndType(m_server.url(QStringLiteral("/leave")).toString(),
+                                                QStringLiteral("Leave"), QStringLiteral("kept"))
+                                  : m_fixture->Open(site + QStringLiteral("?") + n));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            forms.last()->windowTitle().startsWith(i == kAsking ? QStringLiteral("Leave")
+                                                                : QStringLiteral("Page")),
+            kEngineTimeout);
+    }
+    m_fixture->frame().Arrange(Arrangement::TileHorizontally);
+    m_fixture->Activate(forms.first());
+
+    AnswerLeaveQuestion(false, 0);
+    QVERIFY(!m_fixture->frame().close());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_answer.isActive(), kEngineTimeout);
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_windowsWhileAsked, kWindows);
+    QCOMPARE(m_fixture->frame().ActiveForm(), forms[kAsking].data());
+    QTest::qWait(500);
+    QVERIFY(m_fixture->frame().isVisible());
+    for (const QPointer<frmBrowser>& form : std::as_const(forms))
+        QVERIFY(form);
+    QCOMPARE(FieldText(forms[kAsking]), QStringLiteral("kept"));
+
+    AnswerLeaveQuestion(true, 0);
+    m_fixture->frame().close();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->frame().isVisible(), kEngineTimeout);
+    for (const QPointer<frmBrowser>& form : std::as_const(forms))
+        QVERIFY(!form);
+    QCOMPARE(m_asked, 2);
+    QCOMPARE(m_windowsWhileAsked, kWindows);
 }
 
 // A handler that loops asks nothing: its window goes once the close wait is

@@ -32,7 +32,8 @@ const QByteArray kRules = "##.hide-parsed\n"
                           "##.hide-box:has(> .hide-sponsored)\n"
                           "##.hide-excepted\n"
                           "127.0.0.1#@#.hide-excepted\n"
-                          "##.hide-a, .hide-b\n";
+                          "##.hide-a, .hide-b\n"
+                          "##.hide-lower\n";
 
 const QByteArray kPage = R"(<!DOCTYPE html><html><head><title>Hiding</title></head><body>
 <div data-row="parsed" class="x hide-parsed">parsed</div>
@@ -90,6 +91,15 @@ private slots:
             response.headers.append(
                 qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
             response.body = "<!DOCTYPE html><div data-row='frame' class='hide-framed'>framed</div>";
+            return response;
+        });
+        m_server.Route("/quirks", [](const HttpServer::Request&) {
+            HttpServer::Response response;
+            response.headers.append(
+                qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+            response.body = "<html><body><div id='upper' class='hide-case'>rule in capitals</div>"
+                            "<div id='lower' class='HIDE-LOWER'>rule in small letters</div>"
+                            "<div id='plain' class='hide'>plain</div></body></html>";
             return response;
         });
         QVERIFY(m_dir.isValid());
@@ -166,6 +176,25 @@ private slots:
         else
             QVERIFY(EvaluateJs(m_page.get(), display).toString() != QLatin1String("none") &&
                     EvaluateJs(m_page.get(), display).toString() != QLatin1String("missing"));
+    }
+
+    // Quirks mode compares ids and classes whatever their case: so do the
+    // look-ups. (Last: it takes the page elsewhere.)
+    void quirksModeIgnoresCase()
+    {
+        EnginePage& page = *m_page;
+        QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/quirks"))));
+        QCOMPARE(EvaluateJs(&page, "document.compatMode").toString(), QStringLiteral("BackCompat"));
+        for (const char* id : {"upper", "lower"})
+            QTRY_COMPARE_WITH_TIMEOUT(
+                EvaluateJs(&page, QStringLiteral("getComputedStyle(document.getElementById('%1'))"
+                                                 ".display")
+                                      .arg(QLatin1String(id)))
+                    .toString(),
+                QStringLiteral("none"), kEngineTimeout);
+        QCOMPARE(EvaluateJs(&page, "getComputedStyle(document.getElementById('plain')).display")
+                     .toString(),
+                 QStringLiteral("block"));
     }
 
 private:

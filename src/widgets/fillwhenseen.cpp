@@ -36,6 +36,7 @@ bool FillWhenSeen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
     case QEvent::Move:
     case QEvent::Show:
+    case QEvent::ParentChange:
         Fit();
         break;
     default:
@@ -66,20 +67,23 @@ void FillWhenSeen::Fit()
 
 void FillWhenSeen::WatchAncestors(bool watch)
 {
-    if (watch == Waiting())
+    // Any of them moved or resized may bring the parent into sight.
+    QList<QPointer<QWidget>> chain;
+    if (watch) {
+        for (QWidget* outer = m_parent->parentWidget(); outer; outer = outer->parentWidget()) {
+            chain.append(outer);
+            if (outer->isWindow())
+                break;
+        }
+    }
+    // The parent may have been moved to another window meanwhile.
+    if (chain == m_watched)
         return;
     for (const QPointer<QWidget>& widget : std::as_const(m_watched)) {
         if (widget)
             widget->removeEventFilter(this);
     }
-    m_watched.clear();
-    if (!watch)
-        return;
-    // Any of them moved or resized may bring the parent into sight.
-    for (QWidget* outer = m_parent->parentWidget(); outer; outer = outer->parentWidget()) {
-        outer->installEventFilter(this);
-        m_watched.append(outer);
-        if (outer->isWindow())
-            break;
-    }
+    m_watched = chain;
+    for (const QPointer<QWidget>& widget : std::as_const(m_watched))
+        widget->installEventFilter(this);
 }

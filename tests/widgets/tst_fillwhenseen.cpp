@@ -81,6 +81,31 @@ private slots:
         QVERIFY(!m_fill->Waiting());
     }
 
+    // Taken into another window while it waits, as a page taken over from
+    // behind the splash is: hidden as it moves, it takes its size, then
+    // waits for that window's widgets.
+    void movedToAnotherWindow()
+    {
+        m_frame->resize(300, 20);
+        m_area->resize(160, 70);
+        QVERIFY(m_fill->Waiting());
+        QWidget other;
+        // Its place there, 30 down, is below that window's edge.
+        other.resize(300, 20);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        m_area->setParent(&other);
+        m_area->show();
+        QCOMPARE(m_child->size(), QSize(160, 70));
+        m_area->resize(100, 50);
+        QCOMPARE(m_child->size(), QSize(160, 70));
+        QVERIFY(m_fill->Waiting());
+        other.resize(300, 300);
+        QCOMPARE(m_child->geometry(), QRect(0, 0, 100, 50));
+        QVERIFY(!m_fill->Waiting());
+        m_area->setParent(m_frame);
+    }
+
 private:
     std::unique_ptr<QWidget> m_window;
     QWidget* m_frame = nullptr;

@@ -366,7 +366,7 @@ void OpenFromOutsideTest::secondStartHandsOverToTheFirst()
 // A start while the splash shows hands its address over at once: its page
 // loads behind the splash with the command line's, and the window that
 // opens for it when the frame runs takes that page instead of loading it
-// again. The start ends only then, when the frame has taken the address.
+// again.
 void OpenFromOutsideTest::handOverDuringTheSplashLoadsBehindIt()
 {
     m_home = std::make_unique<ProgramHome>();
@@ -394,9 +394,6 @@ void OpenFromOutsideTest::handOverDuringTheSplashLoadsBehindIt()
                 for (const QString& title : std::as_const(loaded))
                     if (!behind.contains(title))
                         behind.append(title);
-                // The start waits for the frame to take its address.
-                if (second->state() == QProcess::NotRunning)
-                    qWarning("the second start ended before the frame showed");
             }
             return !frame.isEmpty();
         },

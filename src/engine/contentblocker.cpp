@@ -254,6 +254,9 @@ QString ContentBlocker::HidingScript(const QUrl& page) const
     // for it joins the sheet before the next paint. Prototype methods are
     // taken first: a form's fields could stand in for its own.
     static const char* const kSource = R"((() => {
+  // Once a document: the page may run it again after its load.
+  if (window.tavrolinHiding) return;
+  window.tavrolinHiding = true;
   const css = %1;
   const [plain, count, pairs] = [%2];
   const getAttribute = Element.prototype.getAttribute;

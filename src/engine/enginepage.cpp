@@ -51,6 +51,13 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
     m_signInMark = QUuid::createUuid().toString(QUuid::WithoutBraces) + u' ';
     WatchPage();
     connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::onLoadFinishedForSignIns);
+    // A page whose site already has a renderer can commit its first document
+    // before the script inserted for it gets there: its document is given the
+    // hiding once loaded (the script runs once a document).
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok && !m_hidingSource.isEmpty() && url().adjusted(QUrl::RemoveFragment) == m_hidingUrl)
+            runJavaScript(m_hidingSource, QWebEngineScript::ApplicationWorld);
+    });
     WatchScriptDialogs();
     // The link under the pointer, or the one Tab has reached.
     connect(this, &QWebEnginePage::linkHovered, this,
@@ -792,6 +799,8 @@ void EnginePage::SetHidingFor(const QUrl& url)
     // The settings dialog may have changed the switch since the last page.
     blocker.Refresh();
     const QString source = blocker.HidingScript(url);
+    m_hidingSource = source;
+    m_hidingUrl = url.adjusted(QUrl::RemoveFragment);
     if (source.isEmpty())
         return;
     QWebEngineScript script;

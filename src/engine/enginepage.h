@@ -186,6 +186,9 @@ private:
     // A sign-in form sent from this page, until the next page has loaded.
     std::optional<SentSignIn> m_sentSignIn;
     QUrl m_goingTo;
+    // The hiding script of the page gone to, and that page.
+    QString m_hidingSource;
+    QUrl m_hidingUrl;
     QUrl m_followedLink;
     EngineHangWatch m_hangWatch;
 };

@@ -178,6 +178,33 @@ private slots:
                     EvaluateJs(m_page.get(), display).toString() != QLatin1String("missing"));
     }
 
+    // A second page of the site, while the first is open: its renderer is
+    // there already.
+    void secondPageOfTheSite()
+    {
+        EnginePage page(m_profile);
+        QWebEngineView view;
+        view.setPage(&page);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(LoadAndWait(&page, m_server.url(QStringLiteral("/page"))));
+        for (const char* row : {"parsed", "attribute"})
+            QTRY_COMPARE_WITH_TIMEOUT(
+                EvaluateJs(
+                    &page,
+                    QStringLiteral(
+                        "getComputedStyle(document.querySelector('[data-row=\"%1\"]')).display")
+                        .arg(QLatin1String(row)))
+                    .toString(),
+                QStringLiteral("none"), kEngineTimeout);
+        QCOMPARE(EvaluateJs(&page,
+                            "getComputedStyle(document.querySelector('[data-row=\"plain\"]'))"
+                            ".display")
+                     .toString(),
+                 QStringLiteral("block"));
+    }
+
     // Quirks mode compares ids and classes whatever their case: so do the
     // look-ups. (Last: it takes the page elsewhere.)
     void quirksModeIgnoresCase()

@@ -55,8 +55,17 @@ EnginePage::EnginePage(EngineProfile& engine, QObject* parent)
     // before the script inserted for it gets there: its document is given the
     // hiding once loaded (the script runs once a document).
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok && !m_hidingSource.isEmpty() && url().adjusted(QUrl::RemoveFragment) == m_hidingUrl)
-            runJavaScript(m_hidingSource, QWebEngineScript::ApplicationWorld);
+        if (!ok || m_hidingSource.isEmpty() || url().adjusted(QUrl::RemoveFragment) != m_hidingUrl)
+            return;
+        // Asked first: the whole script again would cost the renderer its
+        // text once more.
+        runJavaScript(QStringLiteral("window.tavrolinHiding === true"),
+                      QWebEngineScript::ApplicationWorld,
+                      [this, alive = m_alive, source = m_hidingSource](const QVariant& done) {
+                          // The engine answers what is left as the page goes.
+                          if (*alive && !done.toBool() && source == m_hidingSource)
+                              runJavaScript(source, QWebEngineScript::ApplicationWorld);
+                      });
     });
     WatchScriptDialogs();
     // The link under the pointer, or the one Tab has reached.
@@ -347,6 +356,7 @@ void EnginePage::OfferSignIns(const QString& site)
 
 EnginePage::~EnginePage()
 {
+    *m_alive = false;
     RefusePermissions();
     m_engine.scriptDialogs().Forget(this);
     for (const ScriptDialogRequest& asked : std::exchange(m_scriptDialogs, {}))

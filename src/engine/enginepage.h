@@ -5,6 +5,7 @@
 #include "engine/pagepermissions.h"
 #include "engine/scriptdialogchannel.h"
 
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QPointer>
@@ -189,6 +190,8 @@ private:
     // The hiding script of the page gone to, and that page.
     QString m_hidingSource;
     QUrl m_hidingUrl;
+    // False once the page is being destroyed, for answers that come then.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QUrl m_followedLink;
     EngineHangWatch m_hangWatch;
 };

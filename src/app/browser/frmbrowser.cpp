@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringListModel>
 #include <QTimer>
 #include <utility>
@@ -346,9 +347,11 @@ void frmBrowser::onFocusChanged(QWidget* old, QWidget* now)
     const bool lostWithPage = old && page && page->isAncestorOf(old) && !old->isVisible();
     if (now && lostWithPage && !m_focusInBox) {
         // Qt 6.8: the focus went on to the next widget, so RestoreFocus()
-        // would see a focus and keep it; put it back on the page directly.
-        QTimer::singleShot(0, this, [this] {
-            if (brwWebBrowser && isAncestorOf(window()->focusWidget()))
+        // would see a focus and keep it; put it back on the page directly,
+        // unless the user moved it meanwhile (Alt+A while the engine swaps).
+        QTimer::singleShot(0, this, [this, handedTo = QPointer<QWidget>(now)] {
+            if (brwWebBrowser && handedTo && window()->focusWidget() == handedTo &&
+                isAncestorOf(handedTo))
                 brwWebBrowser->widget()->setFocus(Qt::OtherFocusReason);
         });
         return;

@@ -156,6 +156,31 @@ private slots:
         QTRY_VERIFY(w->cboAddress->hasFocus());
     }
 
+    // The engine hides the drawing widget that has the focus and the focus
+    // goes on to its new one; a press of Alt+A before the frame has put the
+    // focus back on the page stays in the box.
+    void addressKeyDuringADrawingSwapKeepsTheBox()
+    {
+        frmBrowser* w = open(QStringLiteral("http://a.test/"));
+        m_fixture->frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_fixture->frame()));
+        QWidget* page = w->brwWebBrowser->widget();
+        auto* before = new QWidget(page);
+        auto* after = new QWidget(page);
+        for (QWidget* drawing : {before, after}) {
+            drawing->setFocusPolicy(Qt::StrongFocus);
+            drawing->show();
+        }
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        before->hide();
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(w->cboAddress->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(w->cboAddress->hasFocus());
+    }
+
     void completedNavigationUpdatesCaptionListAndPanels()
     {
         frmBrowser* w = open(QStringLiteral("http://a.test"));

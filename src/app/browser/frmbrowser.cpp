@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QStringListModel>
 #include <QTimer>
 #include <utility>
@@ -348,10 +347,10 @@ void frmBrowser::onFocusChanged(QWidget* old, QWidget* now)
     if (now && lostWithPage && !m_focusInBox) {
         // Qt 6.8: the focus went on to the next widget, so RestoreFocus()
         // would see a focus and keep it; put it back on the page directly,
-        // unless the user moved it meanwhile (Alt+A while the engine swaps).
-        QTimer::singleShot(0, this, [this, handedTo = QPointer<QWidget>(now)] {
-            if (brwWebBrowser && handedTo && window()->focusWidget() == handedTo &&
-                isAncestorOf(handedTo))
+        // unless the user asked for the box meanwhile (Alt+A while the
+        // engine swaps).
+        QTimer::singleShot(0, this, [this, asked = m_boxAsked] {
+            if (brwWebBrowser && asked == m_boxAsked && isAncestorOf(window()->focusWidget()))
                 brwWebBrowser->widget()->setFocus(Qt::OtherFocusReason);
         });
         return;
@@ -468,6 +467,10 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
     if (watched == cboAddress && event->type() == QEvent::FocusIn) {
         // Tabbing in selects the whole text, which scrolls to its end.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Not Tab: hiding the focused drawing widget passes the focus on as
+        // a Tab would.
+        if (reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason)
+            ++m_boxAsked;
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
             reason == Qt::ShortcutFocusReason)
             QTimer::singleShot(0, this, [this] {

@@ -169,6 +169,8 @@ private:
     bool m_leaveAsked = false;
     // Where the focus was last inside this window: the address box or not.
     bool m_focusInBox = false;
+    // Counts the user's own moves into the box: key or click.
+    int m_boxAsked = 0;
     // The engine took the focus from the page with a widget it replaced.
     bool m_focusTakenByEngine = false;
 };
